@@ -1,0 +1,102 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+namespace quayside {
+namespace {
+
+struct OptionInfo {
+    std::string_view name;
+    std::string_view argument;  // empty for a flag
+    std::string_view help;
+};
+
+constexpr OptionInfo kOptions[] = {
+    {"--headless", "", "run without a window on the simulated clock"},
+    {"--seconds", "S", "simulated seconds to run, then quit (headless default 30)"},
+    {"--prefs", "FILE", "preference file (default $XDG_DATA_HOME/quayside/prefs.json)"},
+    {"--seed", "N", "seed of the random generator, for reproducible runs"},
+    {"--refresh-rate", "HZ", "refresh rate of the simulated display (default 60)"},
+    {"--fps", "N", "simulated frames per second of a headless run (default 60)"},
+    {"--help", "", "show this help"},
+};
+
+bool ParseDouble(std::string_view text, double& out) {
+    std::string s(text);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+template <class T>
+bool ParseInteger(std::string_view text, T& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+    std::string text = "Usage: quayside [options]\n\nOptions:\n";
+    for (const auto& o : kOptions) {
+        std::string left = "  " + std::string(o.name);
+        if (!o.argument.empty()) left += " " + std::string(o.argument);
+        left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+        text += left + std::string(o.help) + "\n";
+    }
+    return text;
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    ParseResult result;
+    Options& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(v)) return fail("--seconds needs a number of seconds");
+            if (!ParseDouble(v, s) || s < 0) return fail("--seconds: not a non-negative number: " + std::string(v));
+            o.seconds = s;
+        } else if (arg == "--prefs") {
+            if (!value(v) || v.empty()) return fail("--prefs needs a file path");
+            o.prefsPath = std::string(v);
+        } else if (arg == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v)) return fail("--seed needs a whole number");
+            if (!ParseInteger(v, seed)) return fail("--seed: not a non-negative whole number: " + std::string(v));
+            o.seed = seed;
+        } else if (arg == "--refresh-rate") {
+            int hz = 0;
+            if (!value(v)) return fail("--refresh-rate needs a whole number of Hz");
+            if (!ParseInteger(v, hz) || hz <= 0 || hz > 1000) return fail("--refresh-rate: not in 1..1000: " + std::string(v));
+            o.refreshRate = hz;
+        } else if (arg == "--fps") {
+            int fps = 0;
+            if (!value(v)) return fail("--fps needs a whole number");
+            if (!ParseInteger(v, fps) || fps < 1 || fps > 1000) return fail("--fps: not in 1..1000: " + std::string(v));
+            o.frameSeconds = 1.0 / fps;
+        } else {
+            return fail("unknown option: " + std::string(arg));
+        }
+    }
+    return result;
+}
+
+}  // namespace quayside

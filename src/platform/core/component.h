@@ -1,0 +1,78 @@
+#pragma once
+// Components: the behaviours on scene objects.
+//
+// A component belongs to one GameObject, which owns it; the scene removes it with its object
+// (or alone, after Destroy(component)) at the end of the frame. Lifecycle steps, in the order
+// the scene calls them:
+//   Awake        once, when the object is first active in the hierarchy (at once when the
+//                component is added to an active object; for a template, when Instantiate
+//                has built the whole tree)
+//   OnEnable     each time the component becomes active and enabled
+//   Start        once, before the component's first Update; components made since the last
+//                frame start at the beginning of the next frame (made during a Start, in the
+//                same pass)
+//   FixedUpdate  each physics step, LateUpdate after the frame's updates, routines and tweens
+//   OnDisable    each time it stops being active and enabled (also before OnDestroy)
+//   OnDestroy    once, at the end of the frame it was destroyed in, if it was ever awoken
+//   OnApplicationQuit  when the application quits, before the scene is torn down
+#include <functional>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace engine {
+
+class GameObject;
+class Routine;
+struct RoutineId;
+
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    GameObject& gameObject() const { return *_gameObject; }
+    Ref<GameObject> gameObjectRef() const;
+    const std::string& name() const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Runs the routine up to its first wait before returning. The routine belongs to this
+    // component: deactivating the object or destroying it stops the routine; disabling the
+    // component does not.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Convenience lookups on the same object.
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
+    bool _destroyMarked = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "platform/core/game_object.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), _scene(&scene) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->_parent) {
+        if (!o->_activeSelf) return false;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == _activeSelf) return;
+    bool parentActive = !_parent || _parent->activeInHierarchy();
+    _activeSelf = active;
+    if (!parentActive) return;
+    if (active) {
+        _scene->Activate(this);
+    } else {
+        _scene->Deactivate(this);
+    }
+}
+
+GameObject* GameObject::GetChild(int index) const {
+    QS_CHECK(index >= 0 && index < childCount(), "GetChild index out of range; check childCount first");
+    return _children[static_cast<std::size_t>(index)];
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+    for (const GameObject* o = this; o; o = o->_parent) {
+        if (o == ancestor) return true;
+    }
+    return false;
+}
+
+GameObject* GameObject::Find(const std::string& childName) const {
+    for (GameObject* child : _children) {
+        if (child->name == childName) return child;
+    }
+    return nullptr;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
+    QS_CHECK(!newParent || !newParent->IsChildOf(this), "SetParent would make an object its own ancestor");
+    if (newParent == _parent) return;
+    Vec3 worldPosition = position();
+    Quat worldRotation = rotation();
+    Vec3 worldScale = lossyScale();
+    bool wasActive = activeInHierarchy();
+
+    GameObject* oldParent = _parent;
+    if (oldParent) {
+        auto& siblings = oldParent->_children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    _parent = newParent;
+    if (newParent) newParent->_children.push_back(this);
+    _scene->ReparentRoot(this, oldParent);
+
+    if (keepWorldPlacement) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1.0f);
+        auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                      safeDiv(worldScale.z, parentScale.z)};
+    }
+
+    bool isActive = activeInHierarchy();
+    if (isActive && !wasActive) _scene->Activate(this);
+    if (!isActive && wasActive) _scene->Deactivate(this);
+}
+
+Mat4 GameObject::localToWorldMatrix() const {
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                 glm::scale(Mat4(1.0f), localScale);
+    return _parent ? _parent->localToWorldMatrix() * local : local;
+}
+
+Mat4 GameObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 GameObject::position() const {
+    return _parent ? _parent->TransformPoint(localPosition) : localPosition;
+}
+
+void GameObject::SetPosition(const Vec3& world) {
+    localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+}
+
+Quat GameObject::rotation() const { return _parent ? _parent->rotation() * localRotation : localRotation; }
+
+void GameObject::SetRotation(const Quat& world) {
+    localRotation = glm::normalize(_parent ? glm::inverse(_parent->rotation()) * world : world);
+}
+
+Vec3 GameObject::eulerAngles() const { return EulerAngles(rotation()); }
+void GameObject::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
+Vec3 GameObject::localEulerAngles() const { return EulerAngles(localRotation); }
+void GameObject::SetLocalEulerAngles(const Vec3& degrees) { localRotation = Euler(degrees); }
+
+Vec3 GameObject::lossyScale() const { return _parent ? _parent->lossyScale() * localScale : localScale; }
+
+Vec3 GameObject::TransformPoint(const Vec3& local) const {
+    return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+}
+
+Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
+    return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
+}
+
+Vec3 GameObject::TransformDirection(const Vec3& local) const { return rotation() * local; }
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->_gameObject = this;
+    _components.push_back(std::move(component));
+    _scene->OnAttached(raw);
+    return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#pragma once
+// Scene objects: a name, an active flag, a layer, a place in the hierarchy, a transform and
+// components. The scene owns every GameObject; an object owns its components. Everything
+// else refers to objects through Ref<GameObject>, which reads as none once the scene has
+// removed the object (at the end of the frame in which it was destroyed).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    std::string name;
+    int layer = 0;  // 0 to 31
+
+    Scene& scene() const { return *_scene; }
+
+    // Activation.
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // Hierarchy. Children keep their order; SetParent appends to the new parent's children.
+    GameObject* parent() const { return _parent; }
+    const std::vector<GameObject*>& children() const { return _children; }
+    int childCount() const { return static_cast<int>(_children.size()); }
+    GameObject* GetChild(int index) const;
+    void SetParent(GameObject* parent, bool keepWorldPlacement = true);
+    bool IsChildOf(const GameObject* ancestor) const;  // true for itself too
+    GameObject* Find(const std::string& childName) const;  // a direct child by name
+
+    // Transform. Local values are plain fields; world values are computed through the parents.
+    Vec3 localPosition{0.0f};
+    Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale{1.0f};
+
+    Vec3 position() const;
+    void SetPosition(const Vec3& world);
+    Quat rotation() const;
+    void SetRotation(const Quat& world);
+    Vec3 eulerAngles() const;
+    void SetEulerAngles(const Vec3& degrees);
+    Vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vec3& degrees);
+    Vec3 lossyScale() const;
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const;
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    // Components. AddComponent on an object active in the hierarchy runs Awake and OnEnable
+    // before it returns (unless a template is being built; then when the build ends).
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    // Depth-first from this object; objects inactive in the hierarchy are skipped unless asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // This object, then its parents upwards.
+    template <class T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    bool isDestroyMarked() const { return _destroyMarked; }
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    Component* Attach(std::unique_ptr<Component> component);
+    // Calls visit on each match in depth-first order until it returns false; returns false
+    // when the walk was stopped.
+    template <class T, class F>
+    bool VisitDepthFirst(bool includeInactive, F&& visit) const;
+
+    Scene* _scene;
+    GameObject* _parent = nullptr;
+    std::vector<GameObject*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    bool _activeSelf = true;
+    bool _destroyMarked = false;
+    bool _persistent = false;  // kept across scene loads; no scene is ever reloaded
+};
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    return static_cast<T*>(Attach(std::move(component)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (auto& c : _components) {
+        if (c->_destroyMarked) continue;
+        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> result;
+    for (auto& c : _components) {
+        if (c->_destroyMarked) continue;
+        if (auto* typed = dynamic_cast<T*>(c.get())) result.push_back(typed);
+    }
+    return result;
+}
+
+template <class T, class F>
+bool GameObject::VisitDepthFirst(bool includeInactive, F&& visit) const {
+    if (!includeInactive && !activeInHierarchy()) return true;
+    for (auto& c : _components) {
+        if (c->_destroyMarked) continue;
+        if (auto* typed = dynamic_cast<T*>(c.get())) {
+            if (!visit(typed)) return false;
+        }
+    }
+    for (GameObject* child : _children) {
+        if (!includeInactive && !child->_activeSelf) continue;
+        if (!child->VisitDepthFirst<T>(includeInactive, visit)) return false;
+    }
+    return true;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    T* found = nullptr;
+    VisitDepthFirst<T>(includeInactive, [&](T* c) {
+        found = c;
+        return false;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> result;
+    VisitDepthFirst<T>(includeInactive, [&](T* c) {
+        result.push_back(c);
+        return true;
+    });
+    return result;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->_parent) {
+        if (T* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "platform/core/math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+constexpr float kDeg = 3.14159265358979323846f / 180.0f;
+
+float Wrap360(float degrees) {
+    float r = std::fmod(degrees, 360.0f);
+    if (r < 0.0f) r += 360.0f;
+    if (r >= 360.0f) r -= 360.0f;
+    return r;
+}
+}  // namespace
+
+Color Lerp(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+
+Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg, glm::normalize(axis)); }
+
+Quat Euler(float x, float y, float z) {
+    return AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
+}
+
+Quat Euler(const Vec3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+
+Vec3 EulerAngles(const Quat& rotation) {
+    // For M = Ry(b) Rx(a) Rz(c): m12 = -sin a, m02 = sin b cos a, m22 = cos b cos a,
+    // m10 = cos a sin c, m11 = cos a cos c (row, column). glm stores columns first.
+    glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+    auto at = [&](int row, int col) { return m[col][row]; };
+    float sa = std::clamp(-at(1, 2), -1.0f, 1.0f);
+    float a = std::asin(sa);
+    float b, c;
+    if (std::abs(sa) < 0.9999995f) {
+        b = std::atan2(at(0, 2), at(2, 2));
+        c = std::atan2(at(1, 0), at(1, 1));
+    } else {
+        // Gimbal lock: fold the roll into the heading.
+        b = std::atan2(-at(2, 0), at(0, 0));
+        c = 0.0f;
+    }
+    return {Wrap360(a / kDeg), Wrap360(b / kDeg), Wrap360(c / kDeg)};
+}
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+    if (glm::dot(forward, forward) < 1e-12f) return Identity();
+    Vec3 z = glm::normalize(forward);
+    Vec3 x = glm::cross(up, z);
+    if (glm::dot(x, x) < 1e-12f) {
+        // Looking straight along up: any right vector perpendicular to forward will do.
+        x = glm::cross(std::abs(z.x) < 0.9f ? kRight : kForward, z);
+    }
+    x = glm::normalize(x);
+    Vec3 y = glm::cross(z, x);
+    glm::mat3 m(x, y, z);  // columns
+    return glm::normalize(glm::quat_cast(m));
+}
+
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    Quat bb = glm::dot(a, b) < 0.0f ? -b : b;
+    return glm::normalize(glm::slerp(a, bb, t));
+}
+
+bool Approximately(float a, float b) {
+    return std::abs(b - a) <
+           std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::denorm_min() * 8.0f);
+}
+
+float Repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
+
+float DeltaAngle(float current, float target) {
+    float delta = Repeat(target - current, 360.0f);
+    if (delta > 180.0f) delta -= 360.0f;
+    return delta;
+}
+
+Plane::Plane(const Vec3& inNormal, const Vec3& point) : normal(glm::normalize(inNormal)) {
+    distance = -glm::dot(normal, point);
+}
+
+bool Raycast(const Plane& plane, const Ray& ray, float& t) {
+    float vdot = glm::dot(ray.direction, plane.normal);
+    float ndot = -glm::dot(ray.origin, plane.normal) - plane.distance;
+    if (Approximately(vdot, 0.0f)) {
+        t = 0.0f;
+        return false;
+    }
+    t = ndot / vdot;
+    return t > 0.0f;
+}
+
+}  // namespace engine

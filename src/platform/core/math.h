@@ -1,0 +1,70 @@
+#pragma once
+// Vectors, rotations and colours in the engine's conventions: left-handed coordinates
+// (+x right, +y up, +z forward), angles in degrees, Euler(x, y, z) = Ry(y) * Rx(x) * Rz(z).
+#include <cstdint>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+struct Color {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
+    friend bool operator==(const Color&, const Color&) = default;
+    static constexpr Color White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    static constexpr Color Red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
+    static constexpr Color Clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+};
+
+// Four 8-bit channels; becomes a Color by dividing each channel by 255.
+struct Color32 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+};
+
+Color Lerp(const Color& a, const Color& b, float t);
+
+inline constexpr Vec3 kRight{1.0f, 0.0f, 0.0f};
+inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
+inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
+
+Quat Identity();
+Quat Euler(float x, float y, float z);
+Quat Euler(const Vec3& degrees);
+// Euler angles of a rotation, each in [0, 360).
+Vec3 EulerAngles(const Quat& rotation);
+Quat AngleAxis(float degrees, const Vec3& axis);
+// z along forward, x = normalise(up x forward), y = z x x; a zero forward gives identity.
+Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
+Quat Slerp(const Quat& a, const Quat& b, float t);
+
+// |b - a| < max(1e-6 * max(|a|, |b|), 8 * smallest positive float)
+bool Approximately(float a, float b);
+float Repeat(float t, float length);
+float DeltaAngle(float current, float target);
+
+// A plane with a normal and a distance from the origin (distance = -dot(normal, point)).
+struct Plane {
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    float distance = 0.0f;
+    Plane() = default;
+    Plane(const Vec3& inNormal, const Vec3& point);
+};
+
+struct Ray {
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};
+    Vec3 GetPoint(float t) const { return origin + direction * t; }
+};
+
+// False with t = 0 when the ray runs parallel to the plane; otherwise t = the ray parameter
+// and the result is whether t > 0.
+bool Raycast(const Plane& plane, const Ray& ray, float& t);
+
+}  // namespace engine

@@ -1,0 +1,341 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/assets/template.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine) : _engine(engine) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+void Scene::Guard(const Component* component, const char* step, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        std::string where = component ? component->gameObject().name + " (" + UnqualifiedTypeName(typeid(*component)) + ")"
+                                      : std::string("scene");
+        Log::Error(std::string(step) + " of " + where + ": " + error.what());
+    }
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    _objects.push_back(std::move(object));
+    if (parent) {
+        raw->_parent = parent;
+        parent->_children.push_back(raw);
+    } else {
+        _roots.push_back(raw);
+    }
+    if (InBuild()) _built.push_back(raw);
+    return raw;
+}
+
+GameObject* Scene::Instantiate(const Template& recipe, GameObject* parent) {
+    QS_CHECK(recipe, "Instantiate was given an empty template; register it before use");
+    ++_buildDepth;
+    GameObject* root = nullptr;
+    try {
+        root = recipe.Build(*this);
+    } catch (...) {
+        --_buildDepth;
+        throw;
+    }
+    QS_CHECK(root, "template " + recipe.name() + " built no object");
+    if (parent) root->SetParent(parent, false);
+    --_buildDepth;
+    if (InBuild()) return root;
+
+    WakeBuilt();
+    return root;
+}
+
+GameObject* Scene::Instantiate(const Template& recipe, const Vec3& position, const Quat& rotation, GameObject* parent) {
+    // Place before waking, so Awake sees the final placement.
+    ++_buildDepth;
+    GameObject* root = nullptr;
+    try {
+        root = Instantiate(recipe, parent);
+    } catch (...) {
+        --_buildDepth;
+        throw;
+    }
+    root->SetPosition(position);
+    root->SetRotation(rotation);
+    --_buildDepth;
+    if (InBuild()) return root;
+    WakeBuilt();
+    return root;
+}
+
+// Wakes the built trees depth-first, outermost first; a nested build's tree may have been
+// parented into the outer one or left at the top.
+void Scene::WakeBuilt() {
+    std::vector<GameObject*> built = std::move(_built);
+    _built.clear();
+    std::unordered_set<GameObject*> inBuild(built.begin(), built.end());
+    for (GameObject* object : built) {
+        if (object->_parent && inBuild.count(object->_parent)) continue;
+        if (object->activeInHierarchy()) Activate(object);
+    }
+}
+
+void Scene::OnAttached(Component* component) {
+    _behaviours.push_back(component);
+    if (InBuild() && std::find(_built.begin(), _built.end(), &component->gameObject()) != _built.end()) return;
+    if (component->gameObject().activeInHierarchy()) Awaken(component);
+}
+
+void Scene::Awaken(Component* component) {
+    if (!component->_awoken) {
+        component->_awoken = true;
+        Guard(component, "Awake", [&] { component->Awake(); });
+    }
+    if (component->_enabled && !component->_enableCalled && !component->_destroyMarked &&
+        component->gameObject().activeInHierarchy()) {
+        EnableCalled(component);
+    }
+}
+
+void Scene::EnableCalled(Component* component) {
+    component->_enableCalled = true;
+    if (!component->_started) _pendingStart.emplace_back(component);
+    Guard(component, "OnEnable", [&] { component->OnEnable(); });
+}
+
+void Scene::DisableCalled(Component* component) {
+    component->_enableCalled = false;
+    Guard(component, "OnDisable", [&] { component->OnDisable(); });
+}
+
+void Scene::Activate(GameObject* object) {
+    if (InBuild()) return;  // the build wakes its tree when it ends
+    // Snapshot: Awake and OnEnable may add components or children.
+    std::vector<Ref<Component>> components;
+    for (auto& c : object->_components) components.emplace_back(c.get());
+    for (auto& ref : components) {
+        Component* c = ref.Get();
+        if (c && object->activeInHierarchy()) Awaken(c);
+    }
+    std::vector<Ref<GameObject>> children(object->_children.begin(), object->_children.end());
+    for (auto& ref : children) {
+        GameObject* child = ref.Get();
+        if (child && child->_activeSelf && child->_parent == object && object->activeInHierarchy()) Activate(child);
+    }
+}
+
+void Scene::Deactivate(GameObject* object) {
+    if (InBuild()) return;
+    std::vector<Ref<Component>> components;
+    for (auto& c : object->_components) components.emplace_back(c.get());
+    for (auto& ref : components) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        _engine.routines().StopAll(c);
+        if (c->_enableCalled) DisableCalled(c);
+    }
+    std::vector<Ref<GameObject>> children(object->_children.begin(), object->_children.end());
+    for (auto& ref : children) {
+        GameObject* child = ref.Get();
+        if (child && child->_activeSelf) Deactivate(child);
+    }
+}
+
+void Scene::ReparentRoot(GameObject* object, GameObject* oldParent) {
+    if (!oldParent && object->_parent) {
+        _roots.erase(std::find(_roots.begin(), _roots.end(), object));
+    } else if (oldParent && !object->_parent) {
+        _roots.push_back(object);
+    }
+}
+
+void Scene::Destroy(GameObject* object, float delaySeconds) {
+    if (!object) return;
+    if (delaySeconds > 0.0f) {
+        _delayedDestroys.push_back({Ref<GameObject>(object), _engine.clock().time + delaySeconds});
+        return;
+    }
+    if (object->_destroyMarked) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        o->_destroyMarked = true;
+        for (auto& c : o->_components) c->_destroyMarked = true;
+    }
+    _destroyQueue.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->_destroyMarked) return;
+    component->_destroyMarked = true;
+    _componentDestroyQueue.emplace_back(component);
+}
+
+void Scene::SetPersistent(GameObject* object) { object->_persistent = true; }
+
+void Scene::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const {
+    out.push_back(object);
+    for (GameObject* child : object->_children) CollectSubtree(child, out);
+}
+
+GameObject* Scene::FindObject(const std::string& name) const {
+    GameObject* found = nullptr;
+    auto visit = [&](auto&& self, GameObject* o) -> bool {
+        if (!o->_activeSelf) return false;
+        if (o->name == name) {
+            found = o;
+            return true;
+        }
+        for (GameObject* child : o->_children) {
+            if (self(self, child)) return true;
+        }
+        return false;
+    };
+    for (GameObject* root : _roots) {
+        if (visit(visit, root)) break;
+    }
+    return found;
+}
+
+void Scene::RunPendingStarts() {
+    // Index loop: a Start may make objects whose Start runs in this same pass.
+    for (std::size_t i = 0; i < _pendingStart.size(); ++i) {
+        Component* c = _pendingStart[i].Get();
+        if (!c || c->_started || c->_destroyMarked || !c->isActiveAndEnabled()) continue;
+        c->_started = true;
+        Guard(c, "Start", [&] { c->Start(); });
+    }
+    _pendingStart.clear();
+}
+
+namespace {
+template <class F>
+void ForEachRunning(const std::vector<Component*>& behaviours, F&& step) {
+    // Components added during the pass wait for the next frame (they have not started).
+    std::size_t count = behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = behaviours[i];
+        if (c) step(c);
+    }
+}
+}  // namespace
+
+void Scene::FixedUpdate() {
+    ForEachRunning(_behaviours, [](Component* c) {
+        if (c->_started && c->isActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    });
+}
+
+void Scene::Update() {
+    ForEachRunning(_behaviours, [](Component* c) {
+        if (c->_started && c->isActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
+    });
+}
+
+void Scene::LateUpdate() {
+    ForEachRunning(_behaviours, [](Component* c) {
+        if (c->_started && c->isActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+    });
+}
+
+void Scene::ApplicationQuit() {
+    ForEachRunning(_behaviours, [](Component* c) {
+        if (c->_awoken && !c->_destroyMarked) Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    });
+}
+
+void Scene::DueDelayedDestroys() {
+    double now = _engine.clock().time;
+    std::vector<GameObject*> due;
+    std::erase_if(_delayedDestroys, [&](const DelayedDestroy& d) {
+        GameObject* o = d.object.Get();
+        if (!o) return true;
+        if (now + kTimeEpsilon < d.dueTime) return false;
+        due.push_back(o);
+        return true;
+    });
+    for (GameObject* o : due) Destroy(o);
+}
+
+void Scene::FlushDestroyed() {
+    DueDelayedDestroys();
+    // Destroyed steps may destroy more; those go in the same flush.
+    while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
+        std::vector<Ref<Component>> components = std::move(_componentDestroyQueue);
+        _componentDestroyQueue.clear();
+        for (auto& ref : components) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            _engine.routines().StopAll(c);
+            if (c->_enableCalled) DisableCalled(c);
+            if (c->_awoken) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+            std::replace(_behaviours.begin(), _behaviours.end(), c, static_cast<Component*>(nullptr));
+            auto& owned = c->_gameObject->_components;
+            owned.erase(std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == c; }));
+        }
+
+        std::vector<Ref<GameObject>> objects = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (auto& ref : objects) {
+            if (GameObject* o = ref.Get()) RemoveObject(o);
+        }
+    }
+    std::erase(_behaviours, nullptr);
+}
+
+void Scene::RemoveObject(GameObject* object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    bool wasActive = object->activeInHierarchy();
+    for (GameObject* o : subtree) {
+        for (auto& c : o->_components) {
+            _engine.routines().StopAll(c.get());
+            if (wasActive && c->_enableCalled) DisableCalled(c.get());
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (auto& c : o->_components) {
+            if (c->_awoken) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+        }
+    }
+    // Detach the subtree's root; its descendants go with it.
+    if (object->_parent) {
+        auto& siblings = object->_parent->_children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), object));
+        object->_parent = nullptr;
+    } else {
+        _roots.erase(std::find(_roots.begin(), _roots.end(), object));
+    }
+    std::unordered_set<GameObject*> removed(subtree.begin(), subtree.end());
+    for (Component*& c : _behaviours) {
+        if (c && removed.count(&c->gameObject())) c = nullptr;
+    }
+    // Children before parents, so a component's destructor never sees a dead parent.
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    std::erase_if(_objects, [&](std::unique_ptr<GameObject>& p) {
+        if (!removed.count(p.get())) return false;
+        doomed.push_back(std::move(p));
+        return true;
+    });
+    std::reverse(doomed.begin(), doomed.end());
+    doomed.clear();
+}
+
+void Scene::DestroyAll() {
+    if (_tearingDown) return;
+    _tearingDown = true;
+    std::vector<GameObject*> roots = _roots;
+    for (GameObject* root : roots) Destroy(root);
+    FlushDestroyed();
+    _delayedDestroys.clear();
+    _pendingStart.clear();
+    _tearingDown = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// The scene: owns every GameObject, runs the components' lifecycle steps in the fixed frame
+// order (see Engine::Frame) and removes destroyed objects at the end of the frame.
+//
+// Destroy only marks. FlushDestroyed, the last step of a frame, runs OnDisable then OnDestroy
+// of the marked objects' components, stops their routines and deletes them; Refs read as
+// none from then on. Objects marked during the flush are removed in the same flush.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/type_name.h"
+
+namespace engine {
+
+class Engine;
+class Template;
+
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return _engine; }
+
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Builds the template's tree, places it, then runs Awake and OnEnable of the components of
+    // its active objects, depth-first. Nested Instantiate calls inside a builder defer to the
+    // outermost one.
+    GameObject* Instantiate(const Template& recipe, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    GameObject* Instantiate(const Template& recipe, GameObject* parent = nullptr);
+
+    void Destroy(GameObject* object, float delaySeconds = 0.0f);
+    void Destroy(Component* component);
+    void SetPersistent(GameObject* object);  // kept across scene loads; the game never loads another
+
+    const std::vector<GameObject*>& roots() const { return _roots; }
+    GameObject* FindObject(const std::string& name) const;  // depth-first, active objects only
+    // The first enabled component of type T on an active object, depth-first over the roots.
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    std::size_t objectCount() const { return _objects.size(); }
+
+    // Frame steps, called by Engine::Frame in this order.
+    void RunPendingStarts();
+    void FixedUpdate();
+    void Update();
+    void LateUpdate();
+    void FlushDestroyed();
+    void ApplicationQuit();
+    void DestroyAll();  // teardown: every object is destroyed and removed at once
+
+    // Runs one callback of a component; an engine error or exception is logged with the
+    // component's object and type, and the step is abandoned.
+    static void Guard(const Component* component, const char* step, const std::function<void()>& call);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void OnAttached(Component* component);
+    void Activate(GameObject* object);    // subtree became active in the hierarchy
+    void Deactivate(GameObject* object);  // subtree stopped being active in the hierarchy
+    void Awaken(Component* component);
+    void EnableCalled(Component* component);
+    void DisableCalled(Component* component);
+    void ReparentRoot(GameObject* object, GameObject* oldParent);
+    void RemoveObject(GameObject* object);
+    void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const;
+    void DueDelayedDestroys();
+    void WakeBuilt();
+    bool InBuild() const { return _buildDepth > 0; }
+
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double dueTime;
+    };
+
+    Engine& _engine;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<GameObject*> _roots;
+    std::vector<Component*> _behaviours;  // creation order; null where removed
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<GameObject>> _destroyQueue;
+    std::vector<Ref<Component>> _componentDestroyQueue;
+    std::vector<DelayedDestroy> _delayedDestroys;
+    std::vector<GameObject*> _built;  // objects made during the current template build
+    int _buildDepth = 0;
+    bool _tearingDown = false;
+};
+
+template <class T>
+T* Scene::FindObjectOfType() const {
+    for (GameObject* root : _roots) {
+        if (!root->activeSelf()) continue;
+        T* found = nullptr;
+        root->VisitDepthFirst<T>(false, [&](T* c) {
+            if (!static_cast<const Component*>(c)->enabled()) return true;
+            found = c;
+            return false;
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> result;
+    for (GameObject* root : _roots) {
+        root->VisitDepthFirst<T>(includeInactive, [&](T* c) {
+            result.push_back(c);
+            return true;
+        });
+    }
+    return result;
+}
+
+}  // namespace engine

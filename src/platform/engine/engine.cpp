@@ -1,0 +1,110 @@
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+constexpr double kPrefsFlushSeconds = 1.0;
+
+std::vector<std::function<void()>>& ResetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Engine::AddResetHook(std::function<void()> reset) { ResetHooks().push_back(std::move(reset)); }
+
+void Clock::BeginFrame(double unscaledSeconds) {
+    QS_CHECK(unscaledSeconds >= 0.0, "a frame cannot last a negative time");
+    double dt = std::min(unscaledSeconds, static_cast<double>(maximumDeltaTime));
+    unscaledDeltaTime = static_cast<float>(dt);
+    deltaTime = static_cast<float>(dt * timeScale);
+    unscaledTime += dt;
+    time += dt * timeScale;
+    ++frameCount;
+}
+
+Engine::Engine(Prefs prefs) : _prefs(std::move(prefs)), _previous(current) {
+    current = this;
+    for (auto& reset : ResetHooks()) reset();
+    _scene = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+    _scene->DestroyAll();
+    _routines.KillAll();
+    _tweens.KillAll();
+    _scene.reset();
+    if (_prefs.dirty()) _prefs.Flush();
+    current = _previous;
+}
+
+Engine& Engine::Current() {
+    QS_CHECK(current, "no engine is running; create an Engine first");
+    return *current;
+}
+
+Engine* Engine::TryCurrent() { return current; }
+
+void Engine::Frame(double unscaledSeconds) {
+    _clock.BeginFrame(unscaledSeconds);
+    _scene->RunPendingStarts();
+
+    _clock.fixedAccumulator += _clock.deltaTime;
+    while (_clock.fixedAccumulator + kTimeEpsilon >= _clock.fixedDeltaTime) {
+        _clock.fixedAccumulator -= _clock.fixedDeltaTime;
+        float frameDelta = _clock.deltaTime;
+        _clock.deltaTime = _clock.fixedDeltaTime;
+        _clock.inFixedStep = true;
+        _scene->FixedUpdate();
+        if (physicsStep) physicsStep(_clock.fixedDeltaTime);
+        _clock.inFixedStep = false;
+        _clock.deltaTime = frameDelta;
+    }
+
+    if (pollInput) pollInput();
+    _scene->Update();
+    _routines.Resume();
+    _tweens.Advance(_clock);
+    _scene->LateUpdate();
+    _scene->FlushDestroyed();
+
+    if (_prefs.dirty() && _clock.unscaledTime - _lastPrefsFlush >= kPrefsFlushSeconds) {
+        _prefs.Flush();
+        _lastPrefsFlush = _clock.unscaledTime;
+    }
+    if (draw) draw();
+}
+
+void Engine::Quit() {
+    if (_isQuitting) return;
+    _isQuitting = true;
+    _scene->ApplicationQuit();
+    _prefs.Flush();
+}
+
+float Time::deltaTime() { return Engine::Current().clock().deltaTime; }
+float Time::unscaledDeltaTime() { return Engine::Current().clock().unscaledDeltaTime; }
+double Time::time() { return Engine::Current().clock().time; }
+double Time::unscaledTime() { return Engine::Current().clock().unscaledTime; }
+float Time::timeScale() { return Engine::Current().clock().timeScale; }
+void Time::SetTimeScale(float scale) {
+    QS_CHECK(scale >= 0.0f, "the time scale cannot be negative");
+    Engine::Current().clock().timeScale = scale;
+}
+float Time::fixedDeltaTime() { return Engine::Current().clock().fixedDeltaTime; }
+std::uint64_t Time::frameCount() { return Engine::Current().clock().frameCount; }
+
+int Application::targetFrameRate() { return Engine::Current().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { Engine::Current().targetFrameRate = fps; }
+int Application::vSyncCount() { return Engine::Current().vSyncCount; }
+void Application::SetVSyncCount(int count) { Engine::Current().vSyncCount = count; }
+int Application::refreshRate() { return Engine::Current().refreshRate; }
+bool Application::isQuitting() {
+    Engine* e = Engine::TryCurrent();
+    return !e || e->isQuitting();
+}
+
+}  // namespace engine

@@ -1,0 +1,345 @@
+#include "platform/store/prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/error.h"
+#include "platform/core/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+void (*beforeRenameHook)(const std::string&) = nullptr;
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// nlohmann refuses to write a key that is not UTF-8, which would make every later Flush
+// fail; a bad key is caught where it is made instead.
+bool IsUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned c = *p++;
+        int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0 || end - p < more) return false;
+        unsigned code = more == 0 ? c : c & (0x3F >> more);
+        for (int i = 0; i < more; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) return false;
+            code = (code << 6) | (*p & 0x3F);
+        }
+        static constexpr unsigned kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kMin[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    }
+    return true;
+}
+
+// The double written for a float: the float's shortest text when that reads back as the
+// same float (so the file says 0.1, not 0.10000000149011612), else the float's exact value.
+double ForFile(float value) {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    double shortest = 0.0;
+    std::from_chars(buf, end, shortest);
+    if (std::fabs(shortest) > std::numeric_limits<float>::max()) return value;
+    float back = static_cast<float>(shortest);
+    return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value) ? shortest : value;
+}
+
+// Fills ints and floats from the file's text; on a bad shape returns what is wrong.
+std::optional<std::string> Parse(const std::string& text, std::map<std::string, int>& ints,
+                                 std::map<std::string, float>& floats) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return "invalid JSON at byte " + std::to_string(e.byte);
+    }
+    if (!doc.is_object()) return std::string("the top level is not an object");
+    for (auto& [section, values] : doc.items()) {
+        // Unknown sections would be dropped by the next write: better to move the file aside.
+        if (section != "int" && section != "float") return "unknown section \"" + section + "\"";
+        if (!values.is_object()) return "\"" + section + "\" is not an object";
+    }
+    if (auto it = doc.find("int"); it != doc.end()) {
+        for (auto& [key, v] : it->items()) {
+            bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                        : v.is_number_integer()
+                            ? v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                  v.get<std::int64_t>() <= std::numeric_limits<int>::max()
+                            : false;
+            if (!fits) return "int \"" + key + "\" is not a whole number in int range";
+            ints[key] = static_cast<int>(v.get<std::int64_t>());
+        }
+    }
+    if (auto it = doc.find("float"); it != doc.end()) {
+        for (auto& [key, v] : it->items()) {
+            // A whole number is accepted too: someone editing the file may well write 2 for 2.0.
+            double d = v.is_number() ? v.get<double>() : std::numeric_limits<double>::quiet_NaN();
+            if (!(std::fabs(d) <= std::numeric_limits<float>::max())) {
+                return "float \"" + key + "\" is not a number in float range";
+            }
+            if (ints.count(key)) return "\"" + key + "\" is both an int and a float";
+            floats[key] = static_cast<float>(d);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Renames a bad file out of the way without replacing an earlier one. Returns the new name,
+// or an empty string with the reason in `why`.
+std::string MoveAside(const std::string& path, std::string& why) {
+    const std::string base = path + ".corrupt-" + Timestamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    if (std::rename(path.c_str(), target.c_str()) != 0) {
+        why = ErrnoText(errno);
+        return {};
+    }
+    return target;
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadAll(const std::string& path, std::string& text, std::string& why) {
+    // O_NONBLOCK: a FIFO in the file's place must not hang the game at start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+        why = "cannot open it: " + ErrnoText(errno);
+        return ReadResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "it is not a regular file";
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = "cannot read it: " + ErrnoText(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+// Left behind by a process that died before its rename; never the live file.
+void RemoveStaleTemps(const std::string& path) {
+    const fs::path p(path);
+    const std::string prefix = p.filename().string() + ".tmp-";
+    std::error_code ec;
+    fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
+    }
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Prefs Prefs::OpenFile(const std::string& path) {
+    Prefs prefs;
+    prefs._path = path;
+    RemoveStaleTemps(path);
+    std::string text, why;
+    switch (ReadAll(path, text, why)) {
+        case ReadResult::Missing: return prefs;
+        case ReadResult::Ok:
+            if (auto error = Parse(text, prefs._ints, prefs._floats)) why = *error;
+            else return prefs;
+            break;
+        case ReadResult::Failed: break;
+    }
+    prefs._ints.clear();
+    prefs._floats.clear();
+    std::string moveError;
+    std::string moved = MoveAside(path, moveError);
+    if (moved.empty()) {
+        Log::Error("Prefs file " + path + " is unusable (" + why + ") and could not be moved aside (" + moveError +
+                   "); starting from defaults");
+    } else {
+        Log::Error("Prefs file " + path + " is unusable (" + why + "); moved it to " + moved +
+                   " and starting from defaults");
+        // Write a valid file in its place at the next flush.
+        prefs._dirty = true;
+    }
+    return prefs;
+}
+
+std::string Prefs::DefaultPath() {
+    // Relative values are invalid by the XDG rules and are ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "quayside" / "prefs.json").string();
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw && pw->pw_dir ? pw->pw_dir : ".";
+    }
+    return (fs::path(home) / ".local" / "share" / "quayside" / "prefs.json").string();
+}
+
+int Prefs::GetInt(const std::string& key, int defaultValue) const {
+    auto it = _ints.find(key);
+    return it == _ints.end() ? defaultValue : it->second;
+}
+
+float Prefs::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = _floats.find(key);
+    return it == _floats.end() ? defaultValue : it->second;
+}
+
+void Prefs::SetInt(const std::string& key, int value) {
+    auto it = _ints.find(key);
+    if (it != _ints.end()) {
+        if (it->second == value) return;  // unchanged: no write at the end of the frame
+        it->second = value;
+    } else {
+        QS_CHECK(IsUtf8(key), "Prefs key is not valid UTF-8; use plain text keys");
+        _floats.erase(key);
+        _ints.emplace(key, value);
+    }
+    _dirty = true;
+}
+
+void Prefs::SetFloat(const std::string& key, float value) {
+    QS_CHECK(std::isfinite(value), "Prefs::SetFloat(\"" + key + "\") needs a finite value; JSON has no NaN or infinity");
+    auto it = _floats.find(key);
+    if (it != _floats.end()) {
+        if (std::bit_cast<std::uint32_t>(it->second) == std::bit_cast<std::uint32_t>(value)) return;
+        it->second = value;
+    } else {
+        QS_CHECK(IsUtf8(key), "Prefs key is not valid UTF-8; use plain text keys");
+        _ints.erase(key);
+        _floats.emplace(key, value);
+    }
+    _dirty = true;
+}
+
+bool Prefs::HasKey(const std::string& key) const { return _ints.count(key) || _floats.count(key); }
+
+void Prefs::DeleteKey(const std::string& key) {
+    if (_ints.erase(key) + _floats.erase(key) > 0) _dirty = true;
+}
+
+void Prefs::DeleteAll() {
+    if (_ints.empty() && _floats.empty()) return;
+    _ints.clear();
+    _floats.clear();
+    _dirty = true;
+}
+
+std::string Prefs::Serialise() const {
+    nlohmann::ordered_json doc;
+    doc["int"] = nlohmann::ordered_json::object();
+    doc["float"] = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : _ints) doc["int"][key] = value;
+    for (const auto& [key, value] : _floats) doc["float"][key] = ForFile(value);
+    return doc.dump(2) + "\n";
+}
+
+bool Prefs::Flush() {
+    if (!_dirty) return true;
+    if (_path.empty()) {
+        _dirty = false;
+        return true;
+    }
+    const std::string text = Serialise();
+    const std::string temp = _path + ".tmp-" + std::to_string(::getpid());
+    auto fail = [&](const std::string& what, int err) {
+        Log::Error("Prefs could not be saved to " + _path + ": " + what + ": " + ErrnoText(err) +
+                   "; the changes stay pending");
+        return false;
+    };
+
+    const fs::path parent = fs::path(_path).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        fs::create_directories(parent, ec);
+        if (ec) return fail("cannot create folder " + parent.string(), ec.value());
+    }
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create " + temp, errno);
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("cannot write " + temp, err);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return fail("cannot write " + temp, err);
+    }
+
+    // A throw from the hook stands for a crash here, so the temp file is deliberately left.
+    if (beforeRenameHook) beforeRenameHook(temp);
+
+    if (std::rename(temp.c_str(), _path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return fail("cannot replace it", err);
+    }
+    // Makes the rename itself survive a power cut; failing this loses nothing already written.
+    int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    _dirty = false;
+    return true;
+}
+
+void Prefs::SetBeforeRenameHook(void (*hook)(const std::string& tempPath)) { beforeRenameHook = hook; }
+
+}  // namespace engine
