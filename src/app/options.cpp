@@ -21,6 +21,12 @@ constexpr OptionInfo kOptions[] = {
     {"--seed", "N", "seed of the random generator, for reproducible runs"},
     {"--refresh-rate", "HZ", "refresh rate of the simulated display (default 60)"},
     {"--fps", "N", "simulated frames per second of a headless run (default 60)"},
+    {"--levels", "FILE", "play this catalogue, or this single level file"},
+    {"--script", "FILE", "feed scripted pointer input (headless)"},
+    {"--trace", "FILE", "write the event trace, one JSON object a line"},
+    {"--screen", "WxH", "size of the headless screen in pixels (default 1080x1920)"},
+    {"--verbose", "", "echo debug log lines to stderr"},
+    {"levels check", "[FILE...]", "validate level files (first argument; see 'levels help')"},
     {"--help", "", "show this help"},
 };
 
@@ -38,6 +44,17 @@ bool ParseInteger(std::string_view text, T& out) {
 }
 
 }  // namespace
+
+bool ParseSize(std::string_view text, int& width, int& height) {
+    auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseInteger(text.substr(0, x), w) || !ParseInteger(text.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 std::string UsageText() {
     std::string text = "Usage: quayside [options]\n\nOptions:\n";
@@ -92,6 +109,15 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             if (!value(v)) return fail("--fps needs a whole number");
             if (!ParseInteger(v, fps) || fps < 1 || fps > 1000) return fail("--fps: not in 1..1000: " + std::string(v));
             o.frameSeconds = 1.0 / fps;
+        } else if (arg == "--levels" || arg == "--script" || arg == "--trace") {
+            if (!value(v) || v.empty()) return fail(std::string(arg) + " needs a file path");
+            (arg == "--levels" ? o.levelsPath : arg == "--script" ? o.scriptPath : o.tracePath) = std::string(v);
+        } else if (arg == "--screen") {
+            if (!value(v) || !ParseSize(v, o.screenWidth, o.screenHeight)) {
+                return fail("--screen needs WIDTHxHEIGHT in pixels, each 16..8192");
+            }
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else {
             return fail("unknown option: " + std::string(arg));
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quayside {
 
@@ -14,6 +15,12 @@ struct Options {
     std::optional<std::uint64_t> seed;
     int refreshRate = 60;           // the simulated display, Hz
     double frameSeconds = 1.0 / 60.0;
+    std::string levelsPath;  // empty: the shipped catalogue
+    std::string scriptPath;
+    std::string tracePath;
+    int screenWidth = 1080;   // the headless screen, pixels
+    int screenHeight = 1920;
+    bool verbose = false;     // echo debug log lines to stderr
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 30.0;
@@ -23,6 +30,8 @@ struct ParseResult {
     std::string error;  // empty on success
 };
 
+// "540x960" into its two numbers; false when malformed or out of range.
+bool ParseSize(std::string_view text, int& width, int& height);
 ParseResult ParseOptions(int argc, const char* const* argv);
 std::string UsageText();
 

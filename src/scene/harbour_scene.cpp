@@ -1,25 +1,61 @@
 #include "scene/harbour_scene.h"
 
 #include "core/game_manager.h"
+#include "flow/data_tracker.h"
+#include "flow/level_data.h"
+#include "flow/level_manager.h"
+#include "flow/level_size_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "scene/level_builder.h"
+#include "scene/templates.h"
 
 namespace quayside {
+namespace {
 
-void BuildHarbourScene(Engine& engine) {
+// Presets by board size: small (up to 4 lines), medium (5), large (6 lines or 5+ rows).
+// Each frames the board, the road behind it and the quay in front on a portrait screen.
+std::vector<LevelSizeManager::LevelType> CameraPresets() {
+    auto preset = [](float height, float back, float pitch, float fov, float spawnX) {
+        LevelSizeManager::LevelType t;
+        t.cameraPosition = {0.0f, height, -back};
+        t.cameraRotation = Euler(pitch, 0.0f, 0.0f);
+        t.cameraPersSize = fov;
+        t.cameraOrthoSize = height * 0.5f;
+        t.boatSpawnPoint = {spawnX, 0.0f, -4.5f};
+        return t;
+    };
+    return {preset(13.0f, 6.5f, 62.0f, 52.0f, -9.0f), preset(14.5f, 7.0f, 63.0f, 54.0f, -10.0f),
+            preset(16.0f, 7.5f, 64.0f, 56.0f, -11.0f)};
+}
+
+}  // namespace
+
+void BuildHarbourScene(Engine& engine, const Catalogue& catalogue) {
     Scene& scene = engine.scene();
+    RegisterGameAssets(engine.assets());
 
     GameObject* cameraObject = scene.CreateObject("Main Camera");
-    cameraObject->localPosition = {0.0f, 14.0f, -9.0f};
-    cameraObject->SetLocalEulerAngles({55.0f, 0.0f, 0.0f});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->isMain = true;
-    camera->fieldOfView = 50.0f;
 
     GameObject* managers = scene.CreateObject("Managers");
     managers->AddComponent<GameManager>();
     managers->AddComponent<EventManager>();
     managers->AddComponent<DontDestroy>();
+    managers->AddComponent<DataTracker>();
+
+    GameObject* spawnPoint = scene.CreateObject("BoatSpawnPoint");
+    auto* sizes = scene.CreateObject("LevelSizeManager")->AddComponent<LevelSizeManager>();
+    sizes->mainCam = camera;
+    sizes->boatSpawnTransform = spawnPoint;
+    sizes->levelTypes = CameraPresets();
+    sizes->LoadLevel(0);  // a placed camera before the first level is built
+
+    auto* levels = scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
+    for (const LevelData& level : catalogue.levels) levels->_levelList.push_back(BuildLevelTemplate(level));
+    levels->levelLoopCount = catalogue.levelLoopCount;
+    levels->ClampLevelLoopCount();
 }
 
 }  // namespace quayside

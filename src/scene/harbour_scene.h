@@ -1,12 +1,14 @@
 #pragma once
 // The one scene of the game, built in code with its designer-set values: the camera, the
-// managers and, as they land, the harbour, the board's surroundings and the interface.
+// managers, the camera presets and the level catalogue; more of the harbour as it lands.
 namespace engine {
 class Engine;
 }
 
 namespace quayside {
 
-void BuildHarbourScene(engine::Engine& engine);
+struct Catalogue;
+
+void BuildHarbourScene(engine::Engine& engine, const Catalogue& catalogue);
 
 }  // namespace quayside

@@ -70,6 +70,10 @@ public:
     }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator==(const T* pointer) const { return Get() == pointer; }
+    // By handle, stable across the object's death: Refs can key ordered maps.
+    bool operator<(const Ref& other) const {
+        return _id.index != other._id.index ? _id.index < other._id.index : _id.generation < other._id.generation;
+    }
 
 private:
     static const Object* ObjectOf(const T* pointer) {

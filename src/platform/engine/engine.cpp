@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/physics/physics.h"
+
 namespace engine {
 namespace {
 Engine* current = nullptr;
@@ -59,12 +61,14 @@ void Engine::Frame(double unscaledSeconds) {
         _clock.deltaTime = _clock.fixedDeltaTime;
         _clock.inFixedStep = true;
         _scene->FixedUpdate();
+        Physics::Step(_clock.fixedDeltaTime);
         if (physicsStep) physicsStep(_clock.fixedDeltaTime);
         _clock.inFixedStep = false;
         _clock.deltaTime = frameDelta;
     }
 
     if (pollInput) pollInput();
+    _input.Poll();
     _scene->Update();
     _routines.Resume();
     _tweens.Advance(_clock);

@@ -22,6 +22,7 @@
 #include "platform/assets/assets.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/routine/routine.h"
 #include "platform/store/prefs.h"
 #include "platform/tween/tween.h"
@@ -47,6 +48,7 @@ public:
     TweenManager& tweens() { return _tweens; }
     Prefs& prefs() { return _prefs; }
     Assets& assets() { return _assets; }
+    Input& input() { return _input; }
 
     // One frame of the given unscaled length.
     void Frame(double unscaledSeconds);
@@ -61,13 +63,14 @@ public:
 
     // Backend hooks, each optional.
     std::function<void(float)> physicsStep;  // after each step's FixedUpdate pass
-    std::function<void()> pollInput;
+    std::function<void()> pollInput;  // before the queued input is polled
     std::function<void()> draw;
 
 private:
     Clock _clock;
     Prefs _prefs;
     Assets _assets;
+    Input _input;
     Routines _routines{_clock};
     TweenManager _tweens;
     std::unique_ptr<Scene> _scene;

@@ -79,11 +79,13 @@ std::optional<std::string> Parse(const std::string& text, std::map<std::string, 
     }
     if (auto it = doc.find("int"); it != doc.end()) {
         for (auto& [key, v] : it->items()) {
-            bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::numeric_limits<int>::max()
-                        : v.is_number_integer()
-                            ? v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                  v.get<std::int64_t>() <= std::numeric_limits<int>::max()
-                            : false;
+            bool fits = false;
+            if (v.is_number_unsigned()) {
+                fits = v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+            } else if (v.is_number_integer()) {
+                const auto n = v.get<std::int64_t>();
+                fits = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+            }
             if (!fits) return "int \"" + key + "\" is not a whole number in int range";
             ints[key] = static_cast<int>(v.get<std::int64_t>());
         }

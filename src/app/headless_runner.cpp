@@ -1,0 +1,94 @@
+#include "app/headless_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/script.h"
+#include "app/trace.h"
+#include "flow/level_file.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/engine/engine.h"
+#include "scene/harbour_scene.h"
+
+namespace quayside {
+namespace {
+
+using namespace engine;
+
+std::optional<Catalogue> LoadLevels(const Options& options) {
+    std::string path = options.levelsPath.empty() ? DefaultCataloguePath() : options.levelsPath;
+    CatalogueLoad load = LoadCatalogue(path, kCameraPresetCount);
+    for (const LevelProblem& problem : load.problems) {
+        std::cerr << (problem.isError ? "error: " : "warning: ") << problem.message << "\n";
+    }
+    if (!load.catalogue) std::cerr << "quayside: the level catalogue " << path << " is not valid; not starting.\n";
+    return load.catalogue;
+}
+
+std::optional<ScriptPlayer> LoadScript(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "quayside: cannot read the script " << path << "\n";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptParse parse = ParseScript(text.str());
+    if (!parse.error.empty()) {
+        std::cerr << "quayside: " << path << ": " << parse.error << "\n";
+        return std::nullopt;
+    }
+    return ScriptPlayer(std::move(parse.commands));
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    std::optional<Catalogue> catalogue = LoadLevels(options);
+    if (!catalogue) return 2;
+    std::optional<ScriptPlayer> script;
+    if (!options.scriptPath.empty()) {
+        script = LoadScript(options.scriptPath);
+        if (!script) return 2;
+    }
+
+    std::string prefsPath = options.prefsPath.empty() ? Prefs::DefaultPath() : options.prefsPath;
+    Engine engine(Prefs::OpenFile(prefsPath));
+    engine.refreshRate = options.refreshRate;
+    engine.input().SetScreenSize(options.screenWidth, options.screenHeight);
+    std::unique_ptr<TraceWriter> trace;
+    if (!options.tracePath.empty()) {
+        trace = std::make_unique<TraceWriter>(options.tracePath, engine);
+        if (!trace->ok()) {
+            std::cerr << "quayside: cannot write the trace " << options.tracePath << "\n";
+            return 2;
+        }
+    }
+    Random::InitState(options.seed ? *options.seed
+                                   : static_cast<std::uint64_t>(
+                                         std::chrono::system_clock::now().time_since_epoch().count()));
+    BuildHarbourScene(engine, *catalogue);
+
+    double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+    auto wallStart = std::chrono::steady_clock::now();
+    while (engine.clock().unscaledTime + kTimeEpsilon < seconds) {
+        if (script) {
+            if (auto error = script->Step(engine)) {
+                std::cerr << "quayside: " << options.scriptPath << ": " << *error << "\n";
+                return 2;
+            }
+        }
+        engine.Frame(options.frameSeconds);
+    }
+    engine.Quit();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("simulated %.3f s in %.3f s wall time\n", engine.clock().unscaledTime, wall);
+    return 0;
+}
+
+}  // namespace quayside

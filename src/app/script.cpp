@@ -1,0 +1,215 @@
+#include "app/script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "board/cube_controller.h"
+#include "board/grid_manager.h"
+#include "board/grid_single.h"
+#include "board/multiple_box.h"
+#include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+
+namespace quayside {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+constexpr float kDragWorldSpeed = 4.0f;  // units per second: a calm finger
+constexpr double kDragHoldSeconds = 2.0;
+
+bool ReadFloat(std::istringstream& in, float& out) {
+    std::string token;
+    if (!(in >> token)) return false;
+    char* end = nullptr;
+    out = std::strtof(token.c_str(), &end);
+    return end == token.c_str() + token.size() && std::isfinite(out);
+}
+
+bool ReadInt(std::istringstream& in, int& out) {
+    float value = 0.0f;
+    if (!ReadFloat(in, value) || value != std::floor(value) || value < 0 || value > 1000) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool AtEnd(std::istringstream& in) {
+    std::string rest;
+    return !(in >> rest);
+}
+
+std::string ParseLine(const std::string& text, ScriptCommand& command, bool& empty) {
+    std::istringstream in(text.substr(0, text.find('#')));
+    std::string verb;
+    empty = !(in >> verb);
+    if (empty) return "";
+    if (verb == "wait") {
+        command.kind = Kind::Wait;
+        if (!ReadFloat(in, command.seconds) || command.seconds < 0) return "wait needs a number of seconds";
+    } else if (verb == "press" || verb == "move") {
+        command.kind = verb == "press" ? Kind::Press : Kind::Move;
+        if (!ReadFloat(in, command.point.x) || !ReadFloat(in, command.point.y)) return verb + " needs X Y in pixels";
+        std::string seconds;
+        if (command.kind == Kind::Move && in >> seconds) {
+            std::istringstream value(seconds);
+            if (!ReadFloat(value, command.seconds) || command.seconds < 0) return "move takes X Y [seconds]";
+        }
+    } else if (verb == "release") {
+        command.kind = Kind::Release;
+    } else if (verb == "drag") {
+        command.kind = Kind::Drag;
+        std::string to;
+        if (!ReadInt(in, command.fromLine) || !ReadInt(in, command.fromCell) || !(in >> to) || to != "to" ||
+            !ReadInt(in, command.toLine) || !ReadInt(in, command.toCell)) {
+            return "drag needs: drag LINE CELL to LINE CELL";
+        }
+    } else if (verb == "tap") {
+        command.kind = Kind::Tap;
+        if (!(in >> command.name)) return "tap needs an object name";
+    } else if (verb == "key") {
+        command.kind = Kind::Key;
+        if (!(in >> command.name)) return "key needs C or SPACE";
+        std::transform(command.name.begin(), command.name.end(), command.name.begin(), ::toupper);
+        if (command.name != "C" && command.name != "SPACE") return "key must be C or SPACE";
+    } else {
+        return "unknown command: " + verb;
+    }
+    if (!AtEnd(in)) return "unexpected text after " + verb;
+    return "";
+}
+
+}  // namespace
+
+ScriptParse ParseScript(const std::string& text) {
+    ScriptParse result;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        ScriptCommand command;
+        command.line = number;
+        bool empty = false;
+        std::string error = ParseLine(line, command, empty);
+        if (!error.empty()) {
+            result.error = "line " + std::to_string(number) + ": " + error;
+            result.commands.clear();
+            return result;
+        }
+        if (!empty) result.commands.push_back(command);
+    }
+    return result;
+}
+
+void ScriptPlayer::Next() {
+    ++_index;
+    _started = false;
+    _dragPhase = 0;
+}
+
+std::optional<std::string> ScriptPlayer::Step(engine::Engine& engine) {
+    using engine::PointerEvent;
+    engine::Input& input = engine.input();
+    // Commands that take no time run back to back within one frame, up to the first that does.
+    while (!finished()) {
+        const ScriptCommand& c = _commands[_index];
+        double now = engine.clock().time;
+        if (!_started) {
+            _started = true;
+            _startTime = now;
+            _moveFrom = _pointer;
+        }
+        auto toEngine = [&](engine::Vec2 p) { return engine::Vec2(p.x, static_cast<float>(input.screenHeight()) - p.y); };
+        switch (c.kind) {
+            case Kind::Wait:
+                if (now + engine::kTimeEpsilon < _startTime + c.seconds) return std::nullopt;
+                Next();
+                continue;
+            case Kind::Press:
+                _pointer = toEngine(c.point);
+                input.QueuePointer({PointerEvent::Kind::Press, _pointer});
+                Next();
+                return std::nullopt;
+            case Kind::Release:
+                input.QueuePointer({PointerEvent::Kind::Release, _pointer});
+                Next();
+                return std::nullopt;
+            case Kind::Move: {
+                engine::Vec2 target = toEngine(c.point);
+                double elapsed = now - _startTime + (1.0 / 60.0);
+                float f = c.seconds <= 0.0f ? 1.0f : static_cast<float>(std::min(1.0, elapsed / c.seconds));
+                _pointer = glm::mix(_moveFrom, target, f);
+                input.QueuePointer({PointerEvent::Kind::Move, _pointer});
+                if (f >= 1.0f) Next();
+                return std::nullopt;
+            }
+            case Kind::Key:
+                input.QueueKey(c.name == "C" ? engine::Key::C : engine::Key::Space);
+                Next();
+                return std::nullopt;
+            case Kind::Tap:
+                return "line " + std::to_string(c.line) + ": tap: there is no interface element named " + c.name;
+            case Kind::Drag: {
+                std::optional<std::string> error;
+                if (!StepDrag(engine, c, error)) Next();
+                return error;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Returns true while the drag goes on.
+bool ScriptPlayer::StepDrag(engine::Engine& engine, const ScriptCommand& c, std::optional<std::string>& error) {
+    using engine::PointerEvent;
+    engine::Camera* camera = engine::Camera::main();
+    GridManager* grid = GridManager::Instance.Get();
+    auto cellAt = [&](int line, int cell) -> GridSingle* {
+        if (!grid || line >= static_cast<int>(grid->lineGrids.size())) return nullptr;
+        const auto& cells = grid->lineGrids[static_cast<std::size_t>(line)];
+        return cell < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(cell)].Get() : nullptr;
+    };
+    auto screenOf = [&](engine::Vec3 world) { return engine::Vec2(camera->WorldToScreenPoint(world)); };
+    std::string where = "line " + std::to_string(c.line) + ": drag: ";
+    double now = engine.clock().time;
+
+    if (_dragPhase == 0) {
+        GridSingle* from = cellAt(c.fromLine, c.fromCell);
+        GridSingle* to = cellAt(c.toLine, c.toCell);
+        if (!camera || !from || !to) {
+            error = where + "no such cell on the board";
+            return false;
+        }
+        CubeController* cube = from->myCube.Get();
+        if (!cube) {
+            error = where + "no cube stands on cell " + std::to_string(c.fromLine) + " " + std::to_string(c.fromCell);
+            return false;
+        }
+        _dragCube = cube;
+        _dragStart = cube->gameObject().position();
+        _dragTarget = to->gameObject().position();
+        _dragTarget.y = _dragStart.y;
+        _pointer = screenOf(_dragStart);
+        engine.input().QueuePointer({PointerEvent::Kind::Press, _pointer});
+        _startTime = now;
+        _dragPhase = 1;
+        return true;
+    }
+    float distance = glm::distance(_dragStart, _dragTarget);
+    double travel = std::max(0.25, static_cast<double>(distance / kDragWorldSpeed));
+    float f = static_cast<float>(std::min(1.0, (now - _startTime) / travel));
+    _pointer = screenOf(glm::mix(_dragStart, _dragTarget, f));
+    engine.input().QueuePointer({PointerEvent::Kind::Move, _pointer});
+    if (f < 1.0f) return true;
+
+    // Hold until the carried cube has caught up with the finger.
+    bool caughtUp = false;
+    if (CubeController* cube = _dragCube.Get()) {
+        engine::Vec3 p = cube->gameObject().position();
+        caughtUp = glm::length(engine::Vec2(p.x - _dragTarget.x, p.z - _dragTarget.z)) < 0.1f;
+    }
+    if (!caughtUp && now - _startTime < travel + kDragHoldSeconds) return true;
+    engine.input().QueuePointer({PointerEvent::Kind::Release, _pointer});
+    return false;
+}
+
+}  // namespace quayside

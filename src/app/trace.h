@@ -1,0 +1,36 @@
+#pragma once
+// The event trace (--trace FILE): one JSON object a line, in the order things happen, each
+// with "t" (simulated seconds since start, three decimals) and "type". Types so far:
+//   {"t":..,"type":"log","level":"log|warning|error","text":".."}
+//   {"t":..,"type":"analytics","event":"game_started|game_finished","level":"..","won":b,"score":f}
+// The writer attaches to the log and analytics when made and detaches when destroyed.
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace quayside {
+
+class TraceWriter {
+public:
+    // False from ok() when the file cannot be opened.
+    TraceWriter(const std::string& path, engine::Engine& engine);
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    bool ok() const { return _file != nullptr; }
+    void Write(const std::string& type, nlohmann::json fields);
+
+private:
+    std::FILE* _file = nullptr;
+    engine::Engine& _engine;
+    int _logSink = 0;
+    int _analyticsRecorder = 0;
+};
+
+}  // namespace quayside

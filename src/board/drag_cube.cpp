@@ -1,0 +1,108 @@
+#include "board/drag_cube.h"
+
+#include <limits>
+
+#include "board/cube_controller.h"
+#include "board/grid_single.h"
+#include "board/multiple_box.h"
+#include "flow/level_holder.h"
+#include "flow/level_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+
+namespace quayside {
+
+int DragCube::CubeFirstClick() { return Engine::Current().prefs().GetInt("CubeFirstClick", 0); }
+void DragCube::SetCubeFirstClick(int value) { Engine::Current().prefs().SetInt("CubeFirstClick", value); }
+
+void DragCube::Start() {
+    _rigidbody = GetComponent<Rigidbody>();
+    _rigidbody->isKinematic = true;
+    targetCamera = Camera::main();
+    cubeController = GetComponent<CubeController>();
+    parent = GetComponent<MultipleBox>();
+}
+
+Vec3 DragCube::PointOnPlane(const Plane& plane, const Ray& ray, float& t) {
+    float d = glm::dot(ray.direction, plane.normal);
+    t = std::abs(d) < 8.0f * std::numeric_limits<float>::min()
+            ? 0.0f
+            : (-glm::dot(ray.origin, plane.normal) - plane.distance) / d;
+    return ray.origin + t * ray.direction;
+}
+
+void DragCube::Update() {
+    if (cantClickGrid) return;
+    const Input& input = Input::Current();
+    if (input.GetMouseButtonDown()) Press(targetCamera->ScreenPointToRay(input.mousePosition()));
+    if (input.GetMouseButtonUp() && _isDragging) Release();
+}
+
+void DragCube::Press(const Ray& ray) {
+    auto hit = Physics::Raycast(ray, 5000.0f, 1 << kCubeLayer);
+    if (!hit || hit->gameObject != &gameObject()) return;
+    SetCubeFirstClick(CubeFirstClick() + 1);
+    _pickedFrom = CurrentCell();
+    if (cubeController) cubeController->LookForGrids(false);
+    if (parent) parent->CubesLookGrids();
+    dragPlane = Plane(kUp, gameObject().position());
+    _isDragging = true;
+    _rigidbody->isKinematic = false;
+    float t = 0.0f;
+    _offset = gameObject().position() - PointOnPlane(dragPlane, ray, t);
+}
+
+void DragCube::Release() {
+    _isDragging = false;
+    _rigidbody->isKinematic = true;
+    if (cubeController) cubeController->SetGrid();
+    if (parent) parent->CubesSetGrid();
+    // A move is spent by a drop onto another cell; a drop back home costs nothing.
+    LevelManager* levels = LevelManager::Instance.Get();
+    if (levels && levels->_currentLevel && levels->_currentLevel->moveCount > 0 && CurrentCell() != _pickedFrom.Get()) {
+        levels->DecreaseMoveCount();
+    }
+}
+
+GridSingle* DragCube::CurrentCell() const {
+    if (cubeController) return cubeController->myGrid.Get();
+    if (parent && parent->leaderCube) return parent->leaderCube->myGrid.Get();
+    return nullptr;
+}
+
+void DragCube::FixedUpdate() {
+    if (!_isDragging) {
+        if (!_rigidbody->isKinematic) _rigidbody->velocity = Vec3(0.0f);
+        return;
+    }
+    Ray ray = targetCamera->ScreenPointToRay(Input::Current().mousePosition());
+    float t = 0.0f;
+    Vec3 point = PointOnPlane(dragPlane, ray, t);
+    if (t <= 0.0f) return;  // no crossing in front of the camera: keep the last velocity
+    Vec3 target = point + _offset;
+    Vec3 body = _rigidbody->position();
+    Vec3 velocity = lerpSpeed * Vec3(target.x - body.x, 0.0f, target.z - body.z);
+    float speed = glm::length(velocity);
+    if (speed > maxSpeed) velocity *= maxSpeed / speed;
+    _rigidbody->velocity = velocity;
+}
+
+void RaycastManager::Start() { mainCam = Camera::main(); }
+
+void RaycastManager::Update() {
+    const Input& input = Input::Current();
+    if (!input.GetMouseButtonDown()) return;
+    auto hit = Physics::Raycast(mainCam->ScreenPointToRay(input.mousePosition()), 500.0f);
+    if (!hit) return;
+    for (const auto& component : hit->gameObject->components()) {
+        if (auto* clickable = dynamic_cast<IClickable*>(component.get())) {
+            clickable->OnClick();
+            return;
+        }
+    }
+}
+
+}  // namespace quayside

@@ -1,0 +1,88 @@
+#include "board/grid_manager.h"
+
+#include <algorithm>
+#include <map>
+
+#include "board/cube_controller.h"
+#include "board/grid_single.h"
+#include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
+
+namespace quayside {
+
+int GridManager::CompletedBridgeCount() { return Engine::Current().prefs().GetInt("CompletedBridgeCount", 0); }
+
+void GridManager::SetCompletedBridgeCount(int value) {
+    Engine::Current().prefs().SetInt("CompletedBridgeCount", value);
+}
+
+void GridManager::BuildLines() {
+    std::vector<GridSingle*> cells = gameObject().GetComponentsInChildren<GridSingle>();
+    // Keyed by the exact float x: cells one float step apart stand in different lines.
+    std::map<float, std::vector<GridSingle*>> byX;
+    for (GridSingle* cell : cells) byX[cell->gameObject().position().x].push_back(cell);
+    lineGrids.clear();
+    for (auto& [x, line] : byX) {
+        std::sort(line.begin(), line.end(), [](GridSingle* a, GridSingle* b) {
+            return b->gameObject().position().z < a->gameObject().position().z;
+        });
+        lineGrids.emplace_back(line.begin(), line.end());
+    }
+    myGrids.emplace(cells.begin(), cells.end());
+}
+
+GridSingle* GridManager::GetGridAtOffset(const GridSingle* startGrid, int xIndexOffset, int zIndexOffset) const {
+    if (!startGrid) return nullptr;
+    for (std::size_t lineIndex = 0; lineIndex < lineGrids.size(); ++lineIndex) {
+        const auto& line = lineGrids[lineIndex];
+        auto it = std::find(line.begin(), line.end(), startGrid);
+        if (it == line.end()) continue;
+        long long targetLine = static_cast<long long>(lineIndex) + xIndexOffset;
+        long long targetCell = static_cast<long long>(it - line.begin()) + zIndexOffset;
+        if (targetLine < 0 || targetCell < 0) return nullptr;
+        if (targetLine >= static_cast<long long>(lineGrids.size())) return nullptr;
+        const auto& target = lineGrids[static_cast<std::size_t>(targetLine)];
+        if (targetCell >= static_cast<long long>(target.size())) return nullptr;
+        return target[static_cast<std::size_t>(targetCell)].Get();
+    }
+    return nullptr;
+}
+
+GridSingle* GridManager::FindGridWithOffset(const GridSingle* startGrid, const Vec3& offset) const {
+    if (!startGrid || !myGrids) return nullptr;
+    Vec3 target = startGrid->gameObject().position() + offset;
+    for (const auto& cell : *myGrids) {
+        if (cell && glm::distance(cell->gameObject().position(), target) < 0.1f) return cell.Get();
+    }
+    return nullptr;
+}
+
+GridSingle* GridManager::GetClosestGrid(const CubeController* cube,
+                                        const std::vector<CubeController*>& neighbourCubes) const {
+    if (!myGrids || myGrids->empty()) return nullptr;
+    Vec3 from = cube->gameObject().position();
+    GridSingle* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& ref : *myGrids) {
+        GridSingle* cell = ref.Get();
+        if (!cell) continue;
+        CubeController* holder = cell->myCube.Get();
+        if (holder && holder != cube &&
+            std::find(neighbourCubes.begin(), neighbourCubes.end(), holder) == neighbourCubes.end()) {
+            continue;
+        }
+        Vec3 d = cell->gameObject().position() - from;
+        float distance = glm::dot(d, d);
+        if (!best || distance < bestDistance) {
+            best = cell;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void GridManager::CheckIfAnyLineCompleted() {
+    // Line completion arrives with the bridges; until then a placement completes nothing.
+}
+
+}  // namespace quayside

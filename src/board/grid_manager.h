@@ -1,0 +1,43 @@
+#pragma once
+// The board: its cells, grouped into lines (columns of one exact world x, ordered by x; within
+// a line, cells by descending z), the lookups cubes and groups use, and line completion.
+// Comes with each level and is destroyed with it; the newest board is the Instance.
+#include <optional>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace quayside {
+using namespace engine;
+
+class CubeController;
+class GridSingle;
+
+class GridManager : public Component {
+public:
+    static inline Ref<GridManager> Instance;
+
+    // Absent until the board is built before its first frame.
+    std::optional<std::vector<Ref<GridSingle>>> myGrids;
+    std::vector<Ref<GridSingle>> highlightedGrids;
+    std::vector<Ref<GridSingle>> activeCompletedLine;
+    std::vector<std::vector<Ref<GridSingle>>> lineGrids;
+
+    static int CompletedBridgeCount();
+    static void SetCompletedBridgeCount(int value);
+
+    GridSingle* GetGridAtOffset(const GridSingle* startGrid, int xIndexOffset, int zIndexOffset) const;
+    GridSingle* FindGridWithOffset(const GridSingle* startGrid, const Vec3& offset) const;
+    GridSingle* GetClosestGrid(const CubeController* cube, const std::vector<CubeController*>& neighbourCubes) const;
+    void CheckIfAnyLineCompleted();
+
+    // Builds lineGrids and myGrids from the cells below the board; runs before the first frame.
+    void BuildLines();
+
+protected:
+    void Awake() override { Instance = this; }
+    void Start() override { BuildLines(); }
+};
+
+}  // namespace quayside

@@ -1,0 +1,49 @@
+#pragma once
+// A linked group of cubes that moves as one piece. The group's object carries the drag, the
+// body and one connector collider per pair of cubes in a row or column; the cubes' own
+// colliders are off while they belong to it. The leader settles like a single cube and the
+// followers take the cells at their offsets from it.
+#include <map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/routine/routine.h"
+#include "platform/tween/tween.h"
+
+namespace engine {
+class BoxCollider;
+}
+
+namespace quayside {
+using namespace engine;
+
+class CubeController;
+
+class MultipleBox : public Component {
+public:
+    std::vector<Ref<CubeController>> cubes;  // index 0 leads
+    std::map<Ref<BoxCollider>, std::vector<Ref<CubeController>>> connectorMap;
+    std::map<Ref<CubeController>, Ref<GameObject>> ropeMap;
+    bool justOnceForLevel = false;
+    std::string PhysicMaterial = "Connector";
+    Tween connectTween;
+    Ref<CubeController> leaderCube;
+
+    static bool StickClicked();
+    static void SetStickClicked(bool value);
+
+    void ChooseLeader();
+    void SetLeaderAndArrangeFollowers();
+    void CubesLookGrids();
+    void CubesSetGrid();
+    void CreateConnectingColliders(bool onClick);
+    void RemoveCollidersForCube(CubeController* cube);
+
+protected:
+    void Start() override;
+
+private:
+    Routine StartCor();
+};
+
+}  // namespace quayside

@@ -1,0 +1,168 @@
+#include "flow/level_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "flow/data_tracker.h"
+#include "flow/level_holder.h"
+#include "flow/level_size_manager.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/input_field.h"
+
+namespace quayside {
+namespace {
+Prefs& Store() { return Engine::Current().prefs(); }
+
+const bool kResetRegistered = [] {
+    Engine::AddResetHook([] {
+        LevelManager::IsLevelCompleted = false;
+        LevelManager::IsLevelFailed = false;
+        LevelManager::MoveCount = 0;
+        LevelManager::LevelTime = 0.0f;
+    });
+    return true;
+}();
+}  // namespace
+
+int LevelManager::LevelCount() { return Store().GetInt(GlobalKeys::LevelCount, 1); }
+void LevelManager::SetLevelCount(int value) { Store().SetInt(GlobalKeys::LevelCount, value); }
+int LevelManager::PermenantLevelCount() { return Store().GetInt("PermenantLevelCount", 1); }
+void LevelManager::SetPermenantLevelCount(int value) { Store().SetInt("PermenantLevelCount", value); }
+
+void LevelManager::Awake() { Instance = this; }
+
+void LevelManager::Start() { StartRoutine(StartCor()); }
+
+void LevelManager::ClampLevelLoopCount() {
+    int count = static_cast<int>(_levelList.size());
+    int clamped = std::clamp(levelLoopCount, 1, std::max(1, count));
+    if (clamped != levelLoopCount) {
+        Log::Warning("levelLoopCount " + std::to_string(levelLoopCount) + " is outside the catalogue of " +
+                     std::to_string(count) + " levels; using " + std::to_string(clamped));
+        levelLoopCount = clamped;
+    }
+}
+
+const Template& LevelManager::ChooseTemplate() {
+    QS_CHECK(!_levelList.empty(), "the level catalogue is empty; give the LevelManager its levels");
+    int count = static_cast<int>(_levelList.size());
+    if (LevelCount() > count) SetLevelCount(levelLoopCount);
+    // A position below 1 (a custom level entry of 0, say) plays the first level.
+    if (LevelCount() < 1) SetLevelCount(1);
+    int position = std::clamp(LevelCount(), 1, count);
+    return _levelList[static_cast<std::size_t>(position - 1)];
+}
+
+void LevelManager::SetLevel() {
+    if (_currentLevel) {
+        gameObject().scene().Destroy(&_currentLevel->gameObject());
+        _currentLevel = nullptr;
+    }
+    SpawnLevel();
+}
+
+void LevelManager::SpawnLevel() {
+    // The order matters: the camera preset moves the boats' spawn point before boats are placed.
+    if (!_currentLevel) {
+        GameObject* level = gameObject().scene().Instantiate(ChooseTemplate());
+        _currentLevel = level->GetComponent<LevelHolder>();
+    }
+    LevelSizeManager::Instance->LoadLevel(_currentLevel->type);
+    PreLevelSettings();
+    DataTracker::Instance->LevelStart(PermenantLevelCount());
+}
+
+void LevelManager::PreLevelSettings() {
+    IsLevelCompleted = false;
+    IsLevelFailed = false;
+    if (_currentLevel->moveCount > 0) MoveCount = _currentLevel->moveCount;
+    if (_currentLevel->levelTimeBySeconds > 0.0f) LevelTime = _currentLevel->levelTimeBySeconds;
+}
+
+Routine LevelManager::StartCor() {
+    SetLevel();
+    co_await WaitUntil([this] { return static_cast<bool>(_currentLevel); });
+    PreLevelSettings();
+    co_await WaitForSeconds(3.0f);
+}
+
+}  // namespace quayside
+
+namespace quayside {
+
+void LevelManager::LevelCompleted() {
+    if (IsLevelFailed) return;
+    IsLevelCompleted = true;
+    SetLevelCount(LevelCount() + 1);
+    SetPermenantLevelCount(PermenantLevelCount() + 1);
+    int rewardCount = 0;
+    StartRoutine(LevelEndCor(rewardCount));
+    DataTracker::Instance->LevelComplete(PermenantLevelCount() - 1);
+}
+
+Routine LevelManager::LevelEndCor(int /*rewardCount*/) {
+    co_await WaitForSeconds(1.0f);
+}
+
+void LevelManager::OnNextLevelClicked(int rewardCount) { NextLevelCor(rewardCount); }
+
+void LevelManager::NextLevelCor(int /*rewardCount*/) { SetLevel(); }
+
+void LevelManager::LevelFailed(FailType failType) {
+    if (IsLevelCompleted) return;
+    IsLevelFailed = true;
+    StartRoutine(LevelFailCor(failType));
+    DataTracker::Instance->LevelFail(PermenantLevelCount());
+}
+
+Routine LevelManager::LevelFailCor(FailType /*failType*/) {
+    co_await WaitForSeconds(1.0f);
+}
+
+void LevelManager::ContinueLevelAfterFail(FailType /*failType*/) {
+    IsLevelCompleted = false;
+    IsLevelFailed = false;
+}
+
+void LevelManager::RestartLevel() { StartRoutine(RestartLevelCor()); }
+
+Routine LevelManager::RestartLevelCor() {
+    co_await WaitForSeconds(1.0f);
+    SetLevel();
+    co_await WaitForSeconds(1.0f);
+}
+
+void LevelManager::DecreaseMoveCount() {
+    --MoveCount;
+    if (MoveCount <= 0) {
+        Ref<LevelManager> self(this);
+        Tweens::DelayedCall(
+            1.0f, [self] {
+                if (self) self->OnMoveCountEnd();
+            },
+            true);
+    }
+}
+
+void LevelManager::AddTimeAdmin(float time) { LevelTime += time; }
+
+void LevelManager::AddMoveAdmin(int count) { MoveCount += count; }
+
+void LevelManager::GetCustomLevel() {
+    std::string_view text = inputField ? std::string_view(inputField->text) : std::string_view();
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && std::isdigit(static_cast<unsigned char>(text[1]))) text.remove_prefix(1);
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return;
+    int clamped = std::clamp(value, 0, 500);
+    SetLevelCount(clamped);
+    SetPermenantLevelCount(clamped);
+    RestartLevel();
+}
+
+}  // namespace quayside

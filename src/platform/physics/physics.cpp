@@ -1,0 +1,88 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
+
+namespace engine {
+
+Vec3 Rigidbody::position() const { return gameObject().position(); }
+
+void Rigidbody::AddForce(const Vec3& force) { _force += force; }
+
+void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPosition) {
+    _force += force;
+    _torque += glm::cross(worldPosition - position(), force);
+}
+
+namespace {
+
+// Ray against a box in its own space (slab test); the entry distance, or none.
+std::optional<float> IntersectBox(const Vec3& origin, const Vec3& direction, const Vec3& half) {
+    float tNear = -std::numeric_limits<float>::infinity();
+    float tFar = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(direction[axis]) < 1e-12f) {
+            if (std::abs(origin[axis]) > half[axis]) return std::nullopt;
+            continue;
+        }
+        float t1 = (-half[axis] - origin[axis]) / direction[axis];
+        float t2 = (half[axis] - origin[axis]) / direction[axis];
+        if (t1 > t2) std::swap(t1, t2);
+        tNear = std::max(tNear, t1);
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) return std::nullopt;
+    }
+    if (tFar < 0.0f) return std::nullopt;
+    return std::max(tNear, 0.0f);  // a ray starting inside hits at its origin
+}
+
+}  // namespace
+
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
+    std::optional<RaycastHit> best;
+    Vec3 direction = glm::normalize(ray.direction);
+    for (BoxCollider* box : Engine::Current().scene().FindObjectsOfType<BoxCollider>()) {
+        GameObject& object = box->gameObject();
+        if (!box->enabled() || !(layerMask & (1 << object.layer))) continue;
+        // Into the box's space: the object's transform with the collider's centre and size.
+        Mat4 toLocal = object.worldToLocalMatrix();
+        Vec3 origin = Vec3(toLocal * Vec4(ray.origin, 1.0f)) - box->center;
+        Vec3 localDirection = Vec3(toLocal * Vec4(direction, 0.0f));
+        auto t = IntersectBox(origin, localDirection, glm::abs(box->size) * 0.5f);
+        if (!t) continue;
+        Vec3 localPoint = origin + localDirection * *t + box->center;
+        Vec3 point = object.TransformPoint(localPoint);
+        float distance = glm::distance(ray.origin, point);
+        if (distance > maxDistance || (best && distance >= best->distance)) continue;
+        best = RaycastHit{box, &object, point, distance};
+    }
+    return best;
+}
+
+void Physics::Step(float dt) {
+    for (Rigidbody* body : Engine::Current().scene().FindObjectsOfType<Rigidbody>()) {
+        if (!body->enabled()) continue;
+        Vec3 force = body->_force, torque = body->_torque;
+        body->_force = body->_torque = Vec3(0.0f);
+        if (body->isKinematic) continue;
+        float mass = std::max(body->mass, 1e-6f);
+        // A unit box's inertia: m (1 + 1) / 12 about every axis.
+        float inverseInertia = 6.0f / mass;
+        body->velocity = (body->velocity + force * dt / mass) * std::max(0.0f, 1.0f - body->drag * dt);
+        body->angularVelocity =
+            (body->angularVelocity + torque * inverseInertia * dt) * std::max(0.0f, 1.0f - body->angularDrag * dt);
+        GameObject& object = body->gameObject();
+        object.SetPosition(object.position() + body->velocity * dt);
+        float angle = glm::length(body->angularVelocity) * dt;
+        if (angle > 0.0f) {
+            Quat turn = glm::angleAxis(angle, glm::normalize(body->angularVelocity));
+            object.SetRotation(glm::normalize(turn * object.rotation()));
+        }
+    }
+}
+
+}  // namespace engine

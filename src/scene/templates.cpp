@@ -1,0 +1,89 @@
+#include "scene/templates.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "board/cube_controller.h"
+#include "board/drag_cube.h"
+#include "harbour/color_changer.h"
+#include "platform/assets/assets.h"
+#include "platform/assets/template.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/highlight_effect.h"
+#include "platform/render/renderers.h"
+
+namespace quayside {
+namespace {
+
+Color Hex(unsigned rgb) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
+}
+
+constexpr std::array<unsigned, kColorCount> kPalette = {
+    0xBFC3C9,  // None: the neutral grey of a passenger not yet boarded
+    0x2F80ED,  // BLUE
+    0xE8384F,  // RED
+    0xFFD23F,  // YELLOW
+    0x9B5DE5,  // PURPLE
+    0xFF8A1F,  // ORANGE
+    0x8B5A2B,  // BROWN
+    0x2B2D42,  // BLACK
+    0x39B54A,  // GREEN
+    0xF4F4F8,  // WHITE
+    0x20C5C0,  // TURQUOISE
+    0x1D2F8C,  // DARKBLUE
+    0xFF85C0,  // PINK
+    0x8A9A5B,  // HAKI
+};
+
+GameObject* BuildCube(Scene& scene) {
+    GameObject* root = scene.CreateObject("CubeHolder");
+    root->layer = kCubeLayer;
+    auto* renderer = root->AddComponent<MeshRenderer>();
+    renderer->mesh = MeshKind::RoundedBox;
+    auto* body = root->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    root->AddComponent<BoxCollider>();
+    root->AddComponent<ColorChanger>();
+    auto* flash = root->AddComponent<HighlightEffect>();
+    auto* cube = root->AddComponent<CubeController>();
+    root->AddComponent<DragCube>();
+    cube->highlightEffect = flash;
+
+    GameObject* ropeRef = scene.CreateObject("RopeRef", root);
+    ropeRef->localPosition = {0.0f, 0.3f, 0.0f};
+    cube->ropeRefPoint = ropeRef;
+    GameObject* fakeRope = scene.CreateObject("FakeRope", root);
+    fakeRope->localPosition = {0.0f, 0.52f, 0.0f};
+    fakeRope->localScale = {0.3f, 0.08f, 0.3f};
+    fakeRope->AddComponent<MeshRenderer>()->mesh = MeshKind::Cylinder;
+    fakeRope->SetActive(false);
+    cube->fakeRope = fakeRope;
+    return root;
+}
+
+}  // namespace
+
+Color PaletteColor(Colors color) { return Hex(kPalette[static_cast<std::size_t>(color)]); }
+
+Color PaletteDarkColor(Colors color) {
+    Color c = PaletteColor(color);
+    return {c.r * 0.68f, c.g * 0.68f, c.b * 0.68f, 1.0f};
+}
+
+void RegisterGameAssets(Assets& assets) {
+    for (int i = 0; i < kColorCount; ++i) {
+        auto color = static_cast<Colors>(i);
+        std::string name(ColorName(color));
+        assets.Emplace<Material>("Colors/" + name, Material{"Colors/" + name, PaletteColor(color)});
+        assets.Emplace<Material>("Colors/" + name + "Dark", Material{"Colors/" + name + "Dark", PaletteDarkColor(color)});
+        assets.Emplace<Material>("ColorsDark/" + name + "Dark",
+                                 Material{"ColorsDark/" + name + "Dark", PaletteDarkColor(color)});
+    }
+    assets.Emplace<Template>("CubeHolder", "CubeHolder", BuildCube);
+}
+
+}  // namespace quayside

@@ -1,0 +1,100 @@
+#include "board/cube_controller.h"
+#include "board/drag_cube.h"
+#include "board/grid_manager.h"
+#include "board/grid_single.h"
+#include "flow/level_manager.h"
+#include "platform/render/camera.h"
+#include "scene/harbour_scene.h"
+#include "support/engine_fixture.h"
+#include "support/level_fixture.h"
+
+namespace {
+using namespace quayside;
+using testing_support::EngineTest;
+using testing_support::MakeLevel;
+using Kind = PointerEvent::Kind;
+
+class CubeDragTest : public EngineTest {
+protected:
+    void Start(const std::vector<std::string>& rows) {
+        engine->input().SetScreenSize(540, 960);
+        Catalogue catalogue;
+        catalogue.levels.push_back(MakeLevel(rows));
+        BuildHarbourScene(*engine, catalogue);
+        Seconds(0.5);  // cubes settle
+    }
+    GridManager* grid() { return GridManager::Instance.Get(); }
+    GridSingle* Cell(int line, int cell) { return grid()->lineGrids[line][cell].Get(); }
+    Vec2 ScreenOf(Vec3 world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
+    // A finger drag from one world point to another, in small steps, then a release.
+    void Drag(Vec3 from, Vec3 to, int steps = 30) {
+        engine->input().QueuePointer({Kind::Press, ScreenOf(from)});
+        Frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            engine->input().QueuePointer({Kind::Move, ScreenOf(glm::mix(from, to, float(i) / steps))});
+            Frames(1);
+        }
+        Seconds(0.5);  // the cube catches up with the finger
+        engine->input().QueuePointer({Kind::Release, ScreenOf(to)});
+        Seconds(0.5);
+    }
+};
+
+TEST_F(CubeDragTest, CubesSettleOnTheirCellsAtLevelStart) {
+    Start({"RED . BLUE"});
+    auto* red = Cell(0, 0)->myCube.Get();
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->cubeColor, Colors::RED);
+    EXPECT_EQ(red->myGrid.Get(), Cell(0, 0));
+    EXPECT_EQ(Cell(1, 0)->myCube.Get(), nullptr);
+    EXPECT_EQ(Cell(2, 0)->myCube->cubeColor, Colors::BLUE);
+    EXPECT_NEAR(red->gameObject().localScale.x, 0.57f, 1e-4f);
+}
+
+TEST_F(CubeDragTest, DraggingACubeOntoAFreeCellMovesItThere) {
+    Start({"RED . BLUE"});
+    CubeController* red = Cell(0, 0)->myCube.Get();
+    int clicks = DragCube::CubeFirstClick();
+    Drag(red->gameObject().position(), Cell(1, 0)->gameObject().position());
+    EXPECT_EQ(Cell(1, 0)->myCube.Get(), red);
+    EXPECT_EQ(Cell(0, 0)->myCube.Get(), nullptr);
+    EXPECT_EQ(red->myGrid.Get(), Cell(1, 0));
+    EXPECT_EQ(DragCube::CubeFirstClick(), clicks + 1);
+    EXPECT_FALSE(Cell(1, 0)->gridHighlighted);
+    EXPECT_NEAR(glm::distance(red->gameObject().position(), Cell(1, 0)->refCube->position()), 0.0f, 1e-3f);
+}
+
+TEST_F(CubeDragTest, ACubeDroppedOverATakenCellLandsOnTheNearestFreeOne) {
+    Start({"RED . BLUE", ". . ."});
+    CubeController* red = Cell(0, 0)->myCube.Get();
+    Drag(red->gameObject().position(), Cell(2, 0)->gameObject().position());
+    EXPECT_EQ(Cell(2, 0)->myCube->cubeColor, Colors::BLUE);
+    EXPECT_TRUE(red->myGrid == Cell(1, 0) || red->myGrid == Cell(2, 1));
+}
+
+TEST_F(CubeDragTest, APressBesideEveryCubePicksNothingUp) {
+    Start({"RED . BLUE"});
+    Vec3 empty = Cell(1, 0)->gameObject().position();
+    int clicks = DragCube::CubeFirstClick();
+    Drag(empty, Cell(0, 0)->gameObject().position());
+    EXPECT_EQ(DragCube::CubeFirstClick(), clicks);
+    EXPECT_EQ(Cell(0, 0)->myCube->cubeColor, Colors::RED);
+}
+
+TEST_F(CubeDragTest, TheCarriedCubeNeverOutrunsItsMaximumSpeed) {
+    Start({"RED . . . BLUE"});
+    CubeController* red = Cell(0, 0)->myCube.Get();
+    engine->input().QueuePointer({Kind::Press, ScreenOf(red->gameObject().position())});
+    Frames(1);
+    engine->input().QueuePointer({Kind::Move, ScreenOf(Cell(4, 0)->gameObject().position())});
+    Vec3 last = red->gameObject().position();
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        Vec3 now = red->gameObject().position();
+        float horizontal = glm::length(Vec2(now.x - last.x, now.z - last.z));
+        EXPECT_LE(horizontal, 5.0f * static_cast<float>(kFrame) * 1.25f + 1e-4f);  // two fixed steps at most
+        last = now;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "support/engine_fixture.h"
+
+namespace {
+using namespace engine;
+using testing_support::EngineTest;
+
+class PhysicsTest : public EngineTest {
+protected:
+    BoxCollider* Box(const char* name, Vec3 position, int layer = 0, Vec3 size = Vec3(1.0f)) {
+        GameObject* o = scene().CreateObject(name);
+        o->localPosition = position;
+        o->layer = layer;
+        auto* box = o->AddComponent<BoxCollider>();
+        box->size = size;
+        return box;
+    }
+    Ray Down(float x, float z) { return Ray{{x, 10.0f, z}, {0.0f, -1.0f, 0.0f}}; }
+};
+
+TEST_F(PhysicsTest, RaycastReturnsTheNearestHitOnTheMasksLayers) {
+    Box("low", {0, 0, 0}, 7);
+    Box("high", {0, 2, 0}, 3);
+    auto hit = Physics::Raycast(Down(0, 0), 5000.0f, 1 << 7);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name, "low");  // the nearer box is on another layer
+    EXPECT_NEAR(hit->point.y, 0.5f, 1e-5f);
+    auto any = Physics::Raycast(Down(0, 0), 5000.0f);
+    ASSERT_TRUE(any);
+    EXPECT_EQ(any->gameObject->name, "high");
+}
+
+TEST_F(PhysicsTest, RaycastRespectsDistanceAndSkipsDisabledOrInactive) {
+    BoxCollider* box = Box("box", {0, 0, 0});
+    EXPECT_FALSE(Physics::Raycast(Down(0, 0), 9.0f));
+    EXPECT_TRUE(Physics::Raycast(Down(0, 0), 9.6f));
+    EXPECT_FALSE(Physics::Raycast(Down(0.6f, 0), 100.0f));
+    box->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(Down(0, 0), 100.0f));
+    box->SetEnabled(true);
+    box->gameObject().SetActive(false);
+    EXPECT_FALSE(Physics::Raycast(Down(0, 0), 100.0f));
+}
+
+TEST_F(PhysicsTest, RaycastFollowsTheObjectsTransformAndTheCollidersCentre) {
+    BoxCollider* box = Box("box", {5, 0, 0}, 0, {2, 0.2f, 0.2f});
+    box->gameObject().SetLocalEulerAngles({0, 90, 0});  // the long side now runs along z
+    EXPECT_TRUE(Physics::Raycast(Down(5, 0.9f), 100.0f));
+    EXPECT_FALSE(Physics::Raycast(Down(5.9f, 0), 100.0f));
+    box->center = {0, 0, 3};  // local +z is world +x after the turn
+    EXPECT_TRUE(Physics::Raycast(Down(8, 0), 100.0f));
+}
+
+TEST_F(PhysicsTest, StepMovesNonKinematicBodiesByVelocityWithDrag) {
+    GameObject* o = scene().CreateObject("body");
+    auto* body = o->AddComponent<Rigidbody>();
+    body->velocity = {1, 0, 0};
+    body->drag = 5.0f;
+    Physics::Step(0.02f);
+    EXPECT_NEAR(body->velocity.x, 0.9f, 1e-6f);
+    EXPECT_NEAR(o->position().x, 0.018f, 1e-6f);
+    body->isKinematic = true;
+    Physics::Step(0.02f);
+    EXPECT_NEAR(o->position().x, 0.018f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, AnOffCentreForceTurnsTheBody) {
+    auto* body = scene().CreateObject("body")->AddComponent<Rigidbody>();
+    body->AddForceAtPosition({0, 1, 0}, {1, 0, 0});
+    Physics::Step(0.02f);
+    EXPECT_GT(body->angularVelocity.z, 0.0f);
+    EXPECT_GT(body->velocity.y, 0.0f);
+}
+
+TEST_F(PhysicsTest, CameraRayThroughTheScreenCentreRunsAlongItsForward) {
+    engine->input().SetScreenSize(540, 960);
+    GameObject* o = scene().CreateObject("camera");
+    o->localPosition = {0, 10, -5};
+    o->SetLocalEulerAngles({60, 0, 0});
+    auto* camera = o->AddComponent<Camera>();
+    Ray ray = camera->ScreenPointToRay({270, 480});
+    Vec3 forward = o->forward();
+    EXPECT_NEAR(glm::dot(ray.direction, forward), 1.0f, 1e-4f);
+    // A world point projects back onto the pixel it came from.
+    Vec3 screen = camera->WorldToScreenPoint({1.0f, 0.0f, 2.0f});
+    Vec3 back = camera->ScreenToWorldPoint(screen);
+    EXPECT_NEAR(glm::distance(back, Vec3(1.0f, 0.0f, 2.0f)), 0.0f, 1e-3f);
+    camera->orthographic = true;
+    Ray flat = camera->ScreenPointToRay({0, 0});
+    EXPECT_NEAR(glm::dot(flat.direction, forward), 1.0f, 1e-4f);
+}
+
+}  // namespace
