@@ -1,0 +1,140 @@
+#include "app/levels_command.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace {
+using namespace quayside;
+using testing_support::TempFolder;
+
+constexpr const char* kGoodLevel = R"({"boatColors": ["RED"], "board": ["RED RED .", "RED . BLUE"]})";
+
+struct CommandRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+CommandRun Levels(std::vector<std::string> args) {
+    args.insert(args.begin(), "levels");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandRun run;
+    run.code = RunLevelsCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::string LastLine(const std::string& text) {
+    std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
+    return trimmed.substr(trimmed.find_last_of('\n') + 1);
+}
+
+class LevelsCheck : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* v = std::getenv("QUAYSIDE_ASSETS")) savedAssets = v;
+    }
+    void TearDown() override {
+        if (savedAssets) {
+            setenv("QUAYSIDE_ASSETS", savedAssets->c_str(), 1);
+        } else {
+            unsetenv("QUAYSIDE_ASSETS");
+        }
+    }
+    TempFolder folder;
+    std::optional<std::string> savedAssets;
+};
+
+TEST_F(LevelsCheck, ValidFilesExitZeroAndSaySo) {
+    std::string level = folder.Write("001.json", kGoodLevel);
+    folder.Write("002.json", kGoodLevel);
+    std::string catalogue =
+        folder.Write("catalogue.json", R"({"levelLoopCount": 1, "levels": ["001.json", "002.json"]})");
+    CommandRun run = Levels({"check", catalogue, level});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out, "3 levels checked: all valid\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(LevelsCheck, WarningsArePrintedButDoNotFail) {
+    std::string level = folder.Write("w.json", R"({"boatColors": ["RED"], "board": ["RED RED"], "totalCharacter": 5})");
+    CommandRun run = Levels({"check", level});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "warning: w.json: totalCharacter: 5 is not 6 per boat; 1 boat carries 6\n"
+              "1 level checked: all valid, 1 warning\n");
+}
+
+TEST_F(LevelsCheck, ErrorsArePrintedCountedAndExitOne) {
+    std::string good = folder.Write("good.json", kGoodLevel);
+    std::string bad = folder.Write("bad.json", R"({"boatColors": ["RED"], "board": ["RED GREN", "RED"], "type": 9})");
+    CommandRun run = Levels({"check", good, bad});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("error: bad.json: board row 1 has 1 tokens, expected 2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("error: bad.json: type: 9 is not a camera preset"), std::string::npos) << run.out;
+    EXPECT_EQ(LastLine(run.out), "2 errors in 1 of 2 levels");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(LevelsCheck, ACatalogueThatCannotBeReadFailsOutsideAnyLevel) {
+    CommandRun run = Levels({"check", folder.Path("nothing-here.json")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("error: nothing-here.json: cannot read"), std::string::npos) << run.out;
+    EXPECT_EQ(LastLine(run.out), "1 error; 0 levels checked");
+}
+
+TEST_F(LevelsCheck, WithoutFilesChecksTheDefaultCatalogue) {
+    folder.Write("levels/only.json", kGoodLevel);
+    folder.Write("levels/catalogue.json", R"({"levels": ["only.json"]})");
+    setenv("QUAYSIDE_ASSETS", folder.root.c_str(), 1);
+    CommandRun run = Levels({"check"});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out, "1 level checked: all valid\n");
+}
+
+TEST_F(LevelsCheck, TheShippedCatalogueIsValid) {
+    unsetenv("QUAYSIDE_ASSETS");
+    CommandRun run = Levels({"check"});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out, "6 levels checked: all valid\n");
+}
+
+TEST(LevelsCommand, BadUsageExitsTwoWithTheUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "levels: missing subcommand"},
+        {{"verify"}, "levels: unknown subcommand verify"},
+        {{"check", "--solve"}, "levels check: unknown option --solve"},
+        {{"check", "a.json", "-v"}, "levels check: unknown option -v"},
+    };
+    for (const Case& c : cases) {
+        CommandRun run = Levels(c.args);
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_EQ(run.out, "") << c.message << ": nothing is checked";
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Usage: quayside levels check [FILE...]"), std::string::npos) << run.err;
+    }
+}
+
+TEST(LevelsCommand, HelpGoesToStandardOutput) {
+    CommandRun run = Levels({"--help"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("Usage: quayside levels check"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
