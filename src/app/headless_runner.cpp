@@ -9,6 +9,7 @@
 
 #include "app/script.h"
 #include "app/trace.h"
+#include "app/window_runner.h"
 #include "flow/level_file.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -73,6 +74,10 @@ int RunGame(const Options& options) {
                                    : static_cast<std::uint64_t>(
                                          std::chrono::system_clock::now().time_since_epoch().count()));
     BuildHarbourScene(engine, *catalogue);
+    if (!options.headless) {
+        return RunWindow(engine, options.windowWidth, options.windowHeight, options.screenshotPath,
+                         options.screenshotSeconds);
+    }
 
     double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
     auto wallStart = std::chrono::steady_clock::now();

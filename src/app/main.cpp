@@ -22,8 +22,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::SetEchoDebug(options.verbose);
-    if (!options.headless) {
-        std::cerr << "quayside: the window is not built yet; running the headless game instead.\n";
-    }
     return quayside::RunGame(options);
 }

@@ -26,6 +26,9 @@ constexpr OptionInfo kOptions[] = {
     {"--trace", "FILE", "write the event trace, one JSON object a line"},
     {"--screen", "WxH", "size of the headless screen in pixels (default 1080x1920)"},
     {"--verbose", "", "echo debug log lines to stderr"},
+    {"--window", "WxH", "size of the window (default 540x960)"},
+    {"--screenshot", "FILE", "save a PNG of the window after --screenshot-after seconds, then quit"},
+    {"--screenshot-after", "S", "seconds before the screenshot (default 2)"},
     {"levels check", "[FILE...]", "validate level files (first argument; see 'levels help')"},
     {"--help", "", "show this help"},
 };
@@ -116,6 +119,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             if (!value(v) || !ParseSize(v, o.screenWidth, o.screenHeight)) {
                 return fail("--screen needs WIDTHxHEIGHT in pixels, each 16..8192");
             }
+        } else if (arg == "--window") {
+            if (!value(v) || !ParseSize(v, o.windowWidth, o.windowHeight)) {
+                return fail("--window needs WIDTHxHEIGHT, each 16..8192");
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file path");
+            o.screenshotPath = std::string(v);
+        } else if (arg == "--screenshot-after") {
+            double s = 0;
+            if (!value(v) || !ParseDouble(v, s) || s < 0) return fail("--screenshot-after needs a non-negative number");
+            o.screenshotSeconds = s;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {

@@ -21,6 +21,10 @@ struct Options {
     int screenWidth = 1080;   // the headless screen, pixels
     int screenHeight = 1920;
     bool verbose = false;     // echo debug log lines to stderr
+    int windowWidth = 540;    // the window, in screen coordinates
+    int windowHeight = 960;
+    std::string screenshotPath;  // save a frame and quit
+    double screenshotSeconds = 2.0;
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 30.0;

@@ -5,6 +5,11 @@
 
 #include "board/cube_controller.h"
 #include "board/grid_single.h"
+#include "flow/level_manager.h"
+#include "harbour/boat.h"
+#include "harbour/boat_controller.h"
+#include "harbour/queue_manager.h"
+#include "platform/tween/tween.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 
@@ -81,8 +86,74 @@ GridSingle* GridManager::GetClosestGrid(const CubeController* cube,
     return best;
 }
 
+bool GridManager::IsCompletable(const std::vector<Ref<GridSingle>>& line) const {
+    CubeController* first = nullptr;
+    for (const auto& cell : line) {
+        if (!cell->myCube) return false;
+        if (!first) first = cell->myCube.Get();
+    }
+    if (!first) return false;
+    Colors color = first->cubeColor;
+    if (Boat* boat = BoatController::ActiveBoat.Get(); boat && boat->color != color) return false;
+    for (const auto& cell : line) {
+        if (cell->myCube->cubeColor != color) return false;
+    }
+    return true;
+}
+
 void GridManager::CheckIfAnyLineCompleted() {
-    // Line completion arrives with the bridges; until then a placement completes nothing.
+    for (const auto& line : lineGrids) {
+        if (!IsCompletable(line)) continue;
+        StartRoutine(LineCompleteCor(line));
+        return;
+    }
+    if (!myGrids) return;
+    for (const auto& cell : *myGrids) {
+        if (!cell->myCube) return;
+    }
+    Tweens::DelayedCall(1.0f, [] { LevelManager::Instance->LevelFailed(FailType::NORMAL); });
+}
+
+Routine GridManager::LineCompleteCor(std::vector<Ref<GridSingle>> completedLine) {
+    Boat* boat = BoatController::ActiveBoat.Get();
+    if (!boat || boat->boatFull) co_return;
+    boat->boatFull = true;
+    activeCompletedLine = completedLine;
+    std::vector<Vec3> cubePoints;
+    for (const auto& cell : completedLine) {
+        cubePoints.push_back(cell->myCube->gameObject().position() + Vec3(0.0f, 0.7f, 0.0f));
+        cell->myCube->CloseCube();
+    }
+    std::vector<Vec3> path;
+    path.push_back(cubePoints.front() + Vec3(-0.02f, 1.13f, 1.85f));
+    path.insert(path.end(), cubePoints.begin(), cubePoints.end());
+    StartRoutine(SendCharsToSeats(path));
+    for (const auto& cell : completedLine) {
+        // Checked after each wait: the level may have been rebuilt meanwhile.
+        if (cell && cell->myCube) cell->myCube->CompleteAnim();
+        co_await WaitForSeconds(0.05f);
+    }
+}
+
+Routine GridManager::SendCharsToSeats(std::vector<Vec3> points) {
+    for (int i = 0; i < 6; ++i) {
+        std::vector<Vec3> path = points;
+        GameObject* seat = BoatController::Instance->GetSeatPoint();
+        path.push_back(seat->position());
+        Colors color = BoatController::ActiveBoat ? BoatController::ActiveBoat->color : Colors::None;
+        QueueManager::Instance->MoveQueueForward(path, seat, color);
+        co_await WaitForSeconds(0.1f);
+    }
+}
+
+void GridManager::CloseActiveLine() { StartRoutine(CloseActiveCor()); }
+
+Routine GridManager::CloseActiveCor() {
+    std::vector<Ref<GridSingle>> line = activeCompletedLine;
+    for (const auto& cell : line) {
+        if (cell && cell->myCube) cell->myCube->DestroyCube();
+        co_await WaitForSeconds(0.13f);
+    }
 }
 
 }  // namespace quayside

@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/routine/routine.h"
 
 namespace quayside {
 using namespace engine;
@@ -30,13 +31,25 @@ public:
     GridSingle* GetGridAtOffset(const GridSingle* startGrid, int xIndexOffset, int zIndexOffset) const;
     GridSingle* FindGridWithOffset(const GridSingle* startGrid, const Vec3& offset) const;
     GridSingle* GetClosestGrid(const CubeController* cube, const std::vector<CubeController*>& neighbourCubes) const;
+    // After every placement: the first full line (smallest x) of the active boat's colour
+    // closes into a bridge; a full board with no such line fails the level 1 s later.
     void CheckIfAnyLineCompleted();
+    // Passenger 6 of a boarding batch reached the bridge's first cube: take the bridge down.
+    void CloseActiveLine();
 
     // Builds lineGrids and myGrids from the cells below the board; runs before the first frame.
     void BuildLines();
 
 protected:
     void Awake() override { Instance = this; }
+
+private:
+    Routine LineCompleteCor(std::vector<Ref<GridSingle>> completedLine);
+    Routine SendCharsToSeats(std::vector<Vec3> points);
+    Routine CloseActiveCor();
+    bool IsCompletable(const std::vector<Ref<GridSingle>>& line) const;
+
+public:
     void Start() override { BuildLines(); }
 };
 

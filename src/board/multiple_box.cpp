@@ -6,12 +6,14 @@
 #include "board/cube_controller.h"
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
+#include "board/rope_manager.h"
 #include "flow/level_holder.h"
 #include "flow/level_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/verlet_rope.h"
 
 namespace quayside {
 
@@ -87,13 +89,31 @@ void MultipleBox::CreateConnectingColliders(bool onClick) {
             box->center = (p + q) * 0.5f - origin;
             box->size = sameRow ? Vec3(2.8f, 1.2f, 1.35f) : Vec3(1.35f, 1.2f, 2.8f);
             connectorMap[box] = {cubes[i], cubes[j]};
-            // Ropes between the pair come with the rope manager.
+            if (!justOnceForLevel) AttachRope(cubes[i].Get(), cubes[j].Get());
         }
     }
     justOnceForLevel = true;
     if (onClick) {
         for (auto& cube : cubes) cube->LookForGrids(false);
     }
+}
+
+void MultipleBox::AttachRope(CubeController* a, CubeController* b) {
+    VerletRope* rope = RopeManager::Instance->GetRope();
+    if (!rope || rope->gameObject().childCount() < 2) return;
+    GameObject* endA = rope->gameObject().GetChild(0);
+    GameObject* endB = rope->gameObject().GetChild(1);
+    auto fasten = [](GameObject* end, CubeController* cube) {
+        GameObject* anchor = cube->ropeRefPoint.Get();
+        end->SetParent(anchor->parent(), true);
+        end->localPosition = anchor->localPosition;
+    };
+    fasten(endA, a);
+    fasten(endB, b);
+    GameObject* root = &rope->gameObject();
+    while (root->parent()) root = root->parent();
+    ropeMap[a] = root;
+    ropeMap[b] = root;
 }
 
 void MultipleBox::RemoveCollidersForCube(CubeController* cube) {

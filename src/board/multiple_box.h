@@ -44,6 +44,8 @@ protected:
 
 private:
     Routine StartCor();
+    // A rope from the rope manager, its two ends fastened to the pair's rope anchors.
+    void AttachRope(CubeController* a, CubeController* b);
 };
 
 }  // namespace quayside

@@ -6,7 +6,7 @@
 namespace quayside {
 
 void RopePoint::DestroyRope() {
-    if (ropeRoot) gameObject().scene().Destroy(ropeRoot.Get());
+    if (parent) gameObject().scene().Destroy(parent.Get());
 }
 
 }  // namespace quayside

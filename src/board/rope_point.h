@@ -1,5 +1,6 @@
 #pragma once
-// One end of a rope between two linked cubes; destroying it removes the whole rope.
+// A marker on each end of a rope between two linked cubes: destroying its parent (the rope's
+// root) removes the rope. The ends stay on their cubes afterwards and are destroyed with them.
 #include "platform/core/component.h"
 
 namespace quayside {
@@ -7,7 +8,7 @@ using namespace engine;
 
 class RopePoint : public Component {
 public:
-    Ref<GameObject> ropeRoot;
+    Ref<GameObject> parent;
     void DestroyRope();
 };
 

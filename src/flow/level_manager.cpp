@@ -4,9 +4,12 @@
 #include <cctype>
 #include <charconv>
 
+#include "board/rope_manager.h"
 #include "flow/data_tracker.h"
 #include "flow/level_holder.h"
 #include "flow/level_size_manager.h"
+#include "harbour/boat_controller.h"
+#include "harbour/queue_manager.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -71,6 +74,9 @@ void LevelManager::SpawnLevel() {
         _currentLevel = level->GetComponent<LevelHolder>();
     }
     LevelSizeManager::Instance->LoadLevel(_currentLevel->type);
+    BoatController::Instance->SpawnBoats(_currentLevel->boatColors);
+    QueueManager::Instance->ResetQueue();
+    RopeManager::Instance->ResetRopes();
     PreLevelSettings();
     DataTracker::Instance->LevelStart(PermenantLevelCount());
 }
@@ -87,6 +93,7 @@ Routine LevelManager::StartCor() {
     co_await WaitUntil([this] { return static_cast<bool>(_currentLevel); });
     PreLevelSettings();
     co_await WaitForSeconds(3.0f);
+    QueueManager::Instance->SpawnChars(_currentLevel->totalCharacter);
 }
 
 }  // namespace quayside
@@ -109,7 +116,10 @@ Routine LevelManager::LevelEndCor(int /*rewardCount*/) {
 
 void LevelManager::OnNextLevelClicked(int rewardCount) { NextLevelCor(rewardCount); }
 
-void LevelManager::NextLevelCor(int /*rewardCount*/) { SetLevel(); }
+void LevelManager::NextLevelCor(int /*rewardCount*/) {
+    SetLevel();
+    QueueManager::Instance->SpawnChars(_currentLevel->totalCharacter);
+}
 
 void LevelManager::LevelFailed(FailType failType) {
     if (IsLevelCompleted) return;
@@ -133,6 +143,7 @@ Routine LevelManager::RestartLevelCor() {
     co_await WaitForSeconds(1.0f);
     SetLevel();
     co_await WaitForSeconds(1.0f);
+    QueueManager::Instance->SpawnChars(_currentLevel->totalCharacter);
 }
 
 void LevelManager::DecreaseMoveCount() {

@@ -1,5 +1,6 @@
 #include "scene/harbour_scene.h"
 
+#include "board/rope_manager.h"
 #include "core/game_manager.h"
 #include "flow/data_tracker.h"
 #include "flow/level_data.h"
@@ -7,6 +8,7 @@
 #include "flow/level_size_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "scene/harbour_templates.h"
 #include "scene/level_builder.h"
 #include "scene/templates.h"
 
@@ -16,17 +18,18 @@ namespace {
 // Presets by board size: small (up to 4 lines), medium (5), large (6 lines or 5+ rows).
 // Each frames the board, the road behind it and the quay in front on a portrait screen.
 std::vector<LevelSizeManager::LevelType> CameraPresets() {
-    auto preset = [](float height, float back, float pitch, float fov, float spawnX) {
+    // The active boat waits at the spawn point, in front of the board's middle.
+    auto preset = [](float height, float back, float pitch, float fov, float quayZ) {
         LevelSizeManager::LevelType t;
         t.cameraPosition = {0.0f, height, -back};
         t.cameraRotation = Euler(pitch, 0.0f, 0.0f);
         t.cameraPersSize = fov;
         t.cameraOrthoSize = height * 0.5f;
-        t.boatSpawnPoint = {spawnX, 0.0f, -4.5f};
+        t.boatSpawnPoint = {0.0f, 0.0f, quayZ};
         return t;
     };
-    return {preset(13.0f, 6.5f, 62.0f, 52.0f, -9.0f), preset(14.5f, 7.0f, 63.0f, 54.0f, -10.0f),
-            preset(16.0f, 7.5f, 64.0f, 56.0f, -11.0f)};
+    return {preset(13.0f, 6.5f, 62.0f, 52.0f, -3.6f), preset(14.5f, 7.0f, 63.0f, 54.0f, -4.1f),
+            preset(16.0f, 7.5f, 64.0f, 56.0f, -4.6f)};
 }
 
 }  // namespace
@@ -34,6 +37,7 @@ std::vector<LevelSizeManager::LevelType> CameraPresets() {
 void BuildHarbourScene(Engine& engine, const Catalogue& catalogue) {
     Scene& scene = engine.scene();
     RegisterGameAssets(engine.assets());
+    RegisterHarbourTemplates(engine.assets());
 
     GameObject* cameraObject = scene.CreateObject("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
@@ -46,11 +50,17 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue) {
     managers->AddComponent<DataTracker>();
 
     GameObject* spawnPoint = scene.CreateObject("BoatSpawnPoint");
+    scene.Instantiate(*engine.assets().Load<Template>("Quay"), spawnPoint);
+    scene.Instantiate(*engine.assets().Load<Template>("Road"));
+    scene.Instantiate(*engine.assets().Load<Template>("ColorManager"));
     auto* sizes = scene.CreateObject("LevelSizeManager")->AddComponent<LevelSizeManager>();
     sizes->mainCam = camera;
     sizes->boatSpawnTransform = spawnPoint;
     sizes->levelTypes = CameraPresets();
     sizes->LoadLevel(0);  // a placed camera before the first level is built
+
+    auto* ropes = scene.CreateObject("RopeManager")->AddComponent<RopeManager>();
+    ropes->ropePrefab = engine.assets().Load<Template>("Rope");
 
     auto* levels = scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
     for (const LevelData& level : catalogue.levels) levels->_levelList.push_back(BuildLevelTemplate(level));

@@ -1,14 +1,19 @@
 #include "scene/level_builder.h"
 
+#include <map>
 #include <string>
 
-#include "board/grid_manager.h"
 #include "board/cube_controller.h"
+#include "board/drag_cube.h"
+#include "board/grid_manager.h"
 #include "board/grid_single.h"
+#include "board/multiple_box.h"
+#include "board/spawner.h"
 #include "flow/level_holder.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/render/renderers.h"
 
 namespace quayside {
@@ -16,10 +21,17 @@ namespace {
 
 constexpr Color kTileColor{0.93f, 0.89f, 0.80f, 1.0f};
 constexpr Color kTileSelectedColor{0.70f, 0.93f, 0.62f, 1.0f};
+constexpr float kSpawnerSpacing = 1.2f;  // between waiting cubes, along x
+constexpr float kSpawnerGap = 0.9f;      // from the board's edge to the first waiting cube
 
-void BuildCell(Scene& scene, GameObject* board, const LevelData& level, int line, int cell) {
-    GameObject* object = scene.CreateObject("Cell " + std::to_string(line) + "-" + std::to_string(cell), board);
-    object->localPosition = {LineX(level, line), 0.0f, CellZ(level, cell)};
+struct Built {
+    std::map<std::pair<int, int>, GridSingle*> cells;
+    std::map<std::pair<int, int>, CubeController*> cubes;
+};
+
+GridSingle* BuildCell(Scene& scene, GameObject* board, const LevelData& level, CellRef at) {
+    GameObject* object = scene.CreateObject("Cell " + std::to_string(at.line) + "-" + std::to_string(at.cell), board);
+    object->localPosition = {LineX(level, at.line), 0.0f, CellZ(level, at.cell)};
     auto* grid = object->AddComponent<GridSingle>();
 
     GameObject* anchor = scene.CreateObject("RefCube", object);
@@ -35,18 +47,77 @@ void BuildCell(Scene& scene, GameObject* board, const LevelData& level, int line
     grid->spriteRenderer = sprite;
     grid->defaultColor = kTileColor;
     grid->selectedColor = kTileSelectedColor;
+    return grid;
 }
 
 // A cube starts above its cell; its own start routine settles it onto the nearest free cell.
-void BuildCube(Scene& scene, const Template& cubeTemplate, GameObject* root, const LevelData& level, CellRef at) {
-    const CellSpec& spec = level.at(at);
-    Vec3 position{LineX(level, at.line), kCubeRestHeight, CellZ(level, at.cell)};
-    GameObject* object = scene.Instantiate(cubeTemplate, position, Identity(), root);
+CubeController* BuildCube(Scene& scene, const Template& cubeTemplate, GameObject* parent, const LevelData& level,
+                          CellRef at) {
+    Vec3 position = parent->TransformPoint({LineX(level, at.line), kCubeRestHeight, CellZ(level, at.cell)});
+    GameObject* object = scene.Instantiate(cubeTemplate, position, Identity(), parent);
     object->name = "Cube " + std::to_string(at.line) + "-" + std::to_string(at.cell);
     object->localScale = Vec3(0.57f);
     auto* cube = object->GetComponent<CubeController>();
-    cube->cubeColor = spec.cube;
-    cube->SetCube(spec.cube);
+    cube->SetCube(level.at(at).cube);
+    return cube;
+}
+
+// Waiting rows run outward from the board's nearer side edge, so no waiting cube stands over a
+// cell, and the first in line is nearest the cell's row; rows sharing a side and a row queue up
+// one behind the other.
+void BuildSpawners(Scene& scene, const LevelData& level, Built& built) {
+    std::map<std::pair<bool, int>, int> used;  // (left side, cell index) -> cubes already placed
+    float halfWidth = 0.5f * static_cast<float>(level.lineCount() - 1) * kCellSpacing;
+    for (const SpawnerSpec& spec : level.spawners) {
+        GridSingle* cell = built.cells.at({spec.cell.line, spec.cell.cell});
+        bool left = 2 * spec.cell.line < level.lineCount() - 1;
+        int& before = used[{left, spec.cell.cell}];
+        float outward = halfWidth + kSpawnerGap + static_cast<float>(before) * kSpawnerSpacing;
+        before += static_cast<int>(spec.cubes.size());
+
+        GameObject* object = scene.CreateObject("Spawner", &cell->gameObject());
+        auto* spawner = object->AddComponent<Spawner>();
+        spawner->cubes = spec.cubes;
+        spawner->xDistance = left ? -kSpawnerSpacing : kSpawnerSpacing;
+        GameObject* anchor = scene.CreateObject("SpawnerRef", object);
+        Vec3 cellPosition = cell->gameObject().position();
+        Vec3 board = cell->gameObject().parent()->position();
+        anchor->SetPosition({board.x + (left ? -outward : outward), cellPosition.y + kCubeRestHeight, cellPosition.z});
+        spawner->refCube = anchor;
+
+        GameObject* label = scene.CreateObject("Count", object);
+        label->SetPosition(anchor->position() + Vec3(0.0f, 0.75f, 0.0f));
+        auto* text = label->AddComponent<TextMesh>();
+        text->fontSize = 0.5f;
+        spawner->text = text;
+    }
+}
+
+// Every cube of a group links to every other from their starting offsets, so any cube can
+// lead once the leader is gone.
+void BuildGroups(Scene& scene, GameObject* root, const LevelData& level, Built& built) {
+    const Template* groupTemplate = scene.engine().assets().Load<Template>("Group");
+    if (!groupTemplate) return;
+    for (std::size_t g = 0; g < level.groups.size(); ++g) {
+        const GroupSpec& spec = level.groups[g];
+        GameObject* group = scene.Instantiate(*groupTemplate, root->position(), Identity(), root);
+        group->name = "Group " + std::to_string(g);
+        auto* box = group->GetComponent<MultipleBox>();
+        for (std::size_t i = 0; i < spec.cubes.size(); ++i) {
+            CellRef at = spec.cubes[i];
+            CubeController* cube = built.cubes.at({at.line, at.cell});
+            cube->gameObject().SetParent(group, true);
+            cube->stickyCubes = i != 0;
+            box->cubes.emplace_back(cube);
+            for (const CellRef& other : spec.cubes) {
+                if (other == at) continue;
+                ConnectorInfo link;
+                link.cube = built.cubes.at({other.line, other.cell});
+                link.offset = {static_cast<float>(other.line - at.line), static_cast<float>(other.cell - at.cell)};
+                cube->connectors.push_back(link);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -74,14 +145,19 @@ Template BuildLevelTemplate(const LevelData& level) {
         GameObject* board = scene.CreateObject("Board", root);
         board->AddComponent<GridManager>();
         const Template* cubeTemplate = scene.engine().assets().Load<Template>("CubeHolder");
+        Built built;
         for (int line = 0; line < level.lineCount(); ++line) {
             for (int cell = 0; cell < level.rowCount(); ++cell) {
                 const CellSpec& spec = level.at({line, cell});
                 if (!spec.exists) continue;
-                BuildCell(scene, board, level, line, cell);
-                if (spec.cube != Colors::None && cubeTemplate) BuildCube(scene, *cubeTemplate, root, level, {line, cell});
+                built.cells[{line, cell}] = BuildCell(scene, board, level, {line, cell});
+                if (spec.cube != Colors::None && cubeTemplate) {
+                    built.cubes[{line, cell}] = BuildCube(scene, *cubeTemplate, root, level, {line, cell});
+                }
             }
         }
+        BuildSpawners(scene, level, built);
+        if (cubeTemplate) BuildGroups(scene, root, level, built);
         return root;
     });
 }

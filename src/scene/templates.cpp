@@ -6,12 +6,15 @@
 
 #include "board/cube_controller.h"
 #include "board/drag_cube.h"
+#include "board/multiple_box.h"
+#include "board/rope_point.h"
 #include "harbour/color_changer.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/template.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/verlet_rope.h"
 #include "platform/render/highlight_effect.h"
 #include "platform/render/renderers.h"
 
@@ -65,6 +68,30 @@ GameObject* BuildCube(Scene& scene) {
     return root;
 }
 
+GameObject* BuildGroup(Scene& scene) {
+    GameObject* root = scene.CreateObject("Group");
+    root->layer = kCubeLayer;
+    root->AddComponent<Rigidbody>()->isKinematic = true;
+    root->AddComponent<MultipleBox>();
+    root->AddComponent<DragCube>();
+    return root;
+}
+
+// The rope between two linked cubes: root, then the rope with its two ends as first children.
+GameObject* BuildRope(Scene& scene) {
+    GameObject* root = scene.CreateObject("RopeSolver");
+    GameObject* rope = scene.CreateObject("Rope", root);
+    rope->AddComponent<VerletRope>();
+    auto* line = rope->AddComponent<LineRenderer>();
+    line->width = 0.07f;
+    line->color = Hex(0x9C7A4F);
+    for (const char* name : {"EndA", "EndB"}) {
+        GameObject* end = scene.CreateObject(name, rope);
+        end->AddComponent<RopePoint>()->parent = root;
+    }
+    return root;
+}
+
 }  // namespace
 
 Color PaletteColor(Colors color) { return Hex(kPalette[static_cast<std::size_t>(color)]); }
@@ -84,6 +111,8 @@ void RegisterGameAssets(Assets& assets) {
                                  Material{"ColorsDark/" + name + "Dark", PaletteDarkColor(color)});
     }
     assets.Emplace<Template>("CubeHolder", "CubeHolder", BuildCube);
+    assets.Emplace<Template>("Group", "Group", BuildGroup);
+    assets.Emplace<Template>("Rope", "Rope", BuildRope);
 }
 
 }  // namespace quayside

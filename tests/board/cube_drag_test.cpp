@@ -5,39 +5,16 @@
 #include "flow/level_manager.h"
 #include "platform/render/camera.h"
 #include "scene/harbour_scene.h"
-#include "support/engine_fixture.h"
-#include "support/level_fixture.h"
+#include "support/board_fixture.h"
 
 namespace {
 using namespace quayside;
-using testing_support::EngineTest;
-using testing_support::MakeLevel;
+using testing_support::BoardTest;
 using Kind = PointerEvent::Kind;
 
-class CubeDragTest : public EngineTest {
+class CubeDragTest : public BoardTest {
 protected:
-    void Start(const std::vector<std::string>& rows) {
-        engine->input().SetScreenSize(540, 960);
-        Catalogue catalogue;
-        catalogue.levels.push_back(MakeLevel(rows));
-        BuildHarbourScene(*engine, catalogue);
-        Seconds(0.5);  // cubes settle
-    }
-    GridManager* grid() { return GridManager::Instance.Get(); }
-    GridSingle* Cell(int line, int cell) { return grid()->lineGrids[line][cell].Get(); }
-    Vec2 ScreenOf(Vec3 world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
-    // A finger drag from one world point to another, in small steps, then a release.
-    void Drag(Vec3 from, Vec3 to, int steps = 30) {
-        engine->input().QueuePointer({Kind::Press, ScreenOf(from)});
-        Frames(1);
-        for (int i = 1; i <= steps; ++i) {
-            engine->input().QueuePointer({Kind::Move, ScreenOf(glm::mix(from, to, float(i) / steps))});
-            Frames(1);
-        }
-        Seconds(0.5);  // the cube catches up with the finger
-        engine->input().QueuePointer({Kind::Release, ScreenOf(to)});
-        Seconds(0.5);
-    }
+    void Start(const std::vector<std::string>& rows) { Play(rows); }
 };
 
 TEST_F(CubeDragTest, CubesSettleOnTheirCellsAtLevelStart) {

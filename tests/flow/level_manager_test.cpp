@@ -2,6 +2,7 @@
 #include "flow/level_holder.h"
 #include "flow/level_manager.h"
 #include "flow/level_size_manager.h"
+#include "platform/ui/input_field.h"
 #include "platform/render/camera.h"
 #include "scene/harbour_scene.h"
 #include "support/engine_fixture.h"
@@ -149,6 +150,121 @@ TEST_F(LevelSizeTest, ANewPresetIsAllZero) {
     EXPECT_EQ(camera->gameObject().position(), Vec3(0, 0, 0));
     EXPECT_FLOAT_EQ(camera->fieldOfView, 0.0f);
     EXPECT_FLOAT_EQ(camera->orthographicSize, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+using namespace quayside;
+
+class LevelOutcomeTest : public testing_support::EngineTest {
+protected:
+    LevelManager* levels = nullptr;
+    void SetUp() override {
+        Catalogue catalogue;
+        for (int i = 1; i <= 3; ++i) {
+            LevelData level = testing_support::MakeLevel({". RED", ". RED"});
+            level.name = std::to_string(i);
+            catalogue.levels.push_back(level);
+        }
+        BuildHarbourScene(*engine, catalogue);
+        Frames(1);
+        levels = LevelManager::Instance.Get();
+        log.Clear();
+    }
+    int Fails() { return log.Count(LogLevel::Debug, "LevelFail1"); }
+};
+
+TEST_F(LevelOutcomeTest, AWinAdvancesBothCountersAtOnce) {
+    levels->LevelCompleted();
+    EXPECT_TRUE(LevelManager::IsLevelCompleted);
+    EXPECT_EQ(LevelManager::LevelCount(), 2);
+    EXPECT_EQ(LevelManager::PermenantLevelCount(), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Debug, "LevelComplete1"));
+}
+
+TEST_F(LevelOutcomeTest, AWinAfterAnUncontinuedLossChangesNothing) {
+    levels->LevelFailed(FailType::NORMAL);
+    levels->LevelCompleted();
+    EXPECT_FALSE(LevelManager::IsLevelCompleted);
+    EXPECT_EQ(LevelManager::LevelCount(), 1);
+    EXPECT_FALSE(log.Contains(LogLevel::Debug, "LevelComplete1"));
+}
+
+TEST_F(LevelOutcomeTest, ALossAfterAWinChangesNothingAndASecondLossRunsAgain) {
+    levels->LevelFailed(FailType::NORMAL);
+    levels->LevelFailed(FailType::TIME);
+    EXPECT_EQ(Fails(), 2);
+    levels->ContinueLevelAfterFail(FailType::TIME);
+    EXPECT_FALSE(LevelManager::IsLevelFailed);
+    levels->LevelCompleted();
+    levels->LevelFailed(FailType::MOVE);
+    EXPECT_EQ(Fails(), 2);
+    EXPECT_FALSE(LevelManager::IsLevelFailed);
+}
+
+TEST_F(LevelOutcomeTest, TheLastMoveFailsTheLevelOneRealSecondLater) {
+    LevelManager::MoveCount = 1;
+    clock().timeScale = 0.25f;  // real time: the scale does not stretch it
+    levels->DecreaseMoveCount();
+    EXPECT_EQ(LevelManager::MoveCount, 0);
+    Seconds(0.95);
+    EXPECT_FALSE(LevelManager::IsLevelFailed);
+    Seconds(0.1);
+    EXPECT_TRUE(LevelManager::IsLevelFailed);
+    EXPECT_EQ(Fails(), 1);
+}
+
+TEST_F(LevelOutcomeTest, EachMoveBelowZeroSchedulesOneMoreFailure) {
+    LevelManager::MoveCount = 0;
+    levels->DecreaseMoveCount();
+    levels->DecreaseMoveCount();
+    Seconds(1.1);
+    EXPECT_EQ(Fails(), 2);
+}
+
+TEST_F(LevelOutcomeTest, NextLevelBuildsTheStoredPositionAtOnce) {
+    levels->LevelCompleted();
+    levels->OnNextLevelClicked(0);
+    Frames(1);
+    EXPECT_EQ(levels->_currentLevel->gameObject().name, "Level 2");
+}
+
+TEST_F(LevelOutcomeTest, RestartRebuildsTheSameLevelAfterASecond) {
+    Ref<LevelHolder> before = levels->_currentLevel;
+    levels->RestartLevel();
+    Seconds(0.9);
+    EXPECT_EQ(levels->_currentLevel, before);
+    Seconds(0.2);
+    EXPECT_FALSE(before);
+    EXPECT_EQ(levels->_currentLevel->gameObject().name, "Level 1");
+}
+
+TEST_F(LevelOutcomeTest, CustomLevelEntryParsesClampsOrIgnores) {
+    auto* field = scene().CreateObject("AdminLevelInput")->AddComponent<InputField>();
+    levels->inputField = field;
+    const std::pair<const char*, int> cases[] = {{" 2 ", 2}, {"+3", 3}, {"900", 500}, {"-4", 0}};
+    for (auto [text, stored] : cases) {
+        field->text = text;
+        levels->GetCustomLevel();
+        EXPECT_EQ(LevelManager::LevelCount(), stored) << text;
+        EXPECT_EQ(LevelManager::PermenantLevelCount(), stored) << text;
+    }
+    engine->prefs().SetInt("LevelCount", 7);
+    for (const char* text : {"", "abc", "1.5", "12x", "99999999999"}) {
+        field->text = text;
+        levels->GetCustomLevel();
+        EXPECT_EQ(LevelManager::LevelCount(), 7) << text;
+    }
+}
+
+TEST_F(LevelOutcomeTest, AdminAdditionsRaiseTheBudgets) {
+    LevelManager::LevelTime = 60.0f;
+    LevelManager::MoveCount = 3;
+    levels->AddTimeAdmin(15.0f);
+    levels->AddMoveAdmin(5);
+    EXPECT_FLOAT_EQ(LevelManager::LevelTime, 75.0f);
+    EXPECT_EQ(LevelManager::MoveCount, 8);
 }
 
 }  // namespace

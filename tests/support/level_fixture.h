@@ -9,8 +9,9 @@
 
 namespace testing_support {
 
+// The default boat's colour is on no test board, so no line completes unless a test asks.
 inline quayside::LevelData MakeLevel(const std::vector<std::string>& rows,
-                                     std::vector<quayside::Colors> boats = {quayside::Colors::RED}) {
+                                     std::vector<quayside::Colors> boats = {quayside::Colors::HAKI}) {
     quayside::LevelData level;
     level.file = "test.json";
     level.name = "test";

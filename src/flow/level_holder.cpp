@@ -1,0 +1,33 @@
+#include "flow/level_holder.h"
+
+#include "board/cube_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/render/renderers.h"
+
+namespace quayside {
+
+void LevelHolder::Start() {
+    myCubes.clear();
+    for (CubeController* cube : gameObject().GetComponentsInChildren<CubeController>()) {
+        myCubes.emplace_back(cube);
+        cube->levelHolder = this;
+    }
+    // The tutorial's step for this level is asked for here once the tutorial lands.
+}
+
+bool LevelHolder::CheckGridForOthers(const CubeController* cube, const GridSingle* grid) const {
+    for (const auto& other : myCubes) {
+        if (other && other.Get() != cube && other->possibleGrid && other->possibleGrid == grid) return true;
+    }
+    return false;
+}
+
+void LineSet::Start() { lineRenderer = GetComponent<LineRenderer>(); }
+
+void LineSet::Update() {
+    lineRenderer->positions.resize(2);
+    lineRenderer->positions[0] = target1->position();
+    lineRenderer->positions[1] = target2->position();
+}
+
+}  // namespace quayside

@@ -1,0 +1,18 @@
+#include "harbour/head_aim_rig.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+
+namespace quayside {
+
+void HeadAimRig::LateUpdate() {
+    if (!head || !target) return;
+    GameObject* holder = head->parent();
+    Quat rest = holder ? holder->rotation() : Identity();
+    Vec3 toTarget = target->position() - head->position();
+    if (glm::dot(toTarget, toTarget) < 1e-8f) return;
+    head->SetRotation(Slerp(rest, LookRotation(toTarget), std::clamp(weight, 0.0f, 1.0f)));
+}
+
+}  // namespace quayside

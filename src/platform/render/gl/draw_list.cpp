@@ -1,0 +1,112 @@
+#include "platform/render/gl/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/renderers.h"
+
+namespace engine::gl {
+namespace {
+
+Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+bool Drawn(const Component* c) { return c->enabled() && c->gameObject().activeInHierarchy(); }
+
+void CollectMeshes(const Scene& scene, DrawList& out) {
+    std::array<std::vector<MeshInstance>, kMeshKindCount> shadowless;
+    for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (!Drawn(r)) continue;
+        const Material* main = r->sharedMaterial();
+        const Material* trim = r->sharedMaterials.size() > 1 ? r->sharedMaterials[1] : nullptr;
+        Color mainColor = main ? main->color : Color::White();
+        Color trimColor = trim ? trim->color : mainColor;
+        float flash = std::clamp(r->flash, 0.0f, 1.0f);
+
+        MeshInstance instance;
+        instance.model = r->gameObject().localToWorldMatrix();
+        instance.color = ToVec4(FlashMixed(mainColor, r->flashColor, flash));
+        instance.trim = ToVec4(FlashMixed(trimColor, r->flashColor, flash));
+        instance.params = {main ? main->smoothness : 0.3f, flash, 0.0f, 0.0f};
+        auto kind = static_cast<std::size_t>(r->mesh);
+        (r->castShadows ? out.meshes[kind] : shadowless[kind]).push_back(instance);
+    }
+    for (std::size_t k = 0; k < out.meshes.size(); ++k) {
+        out.casterCount[k] = out.meshes[k].size();
+        out.meshes[k].insert(out.meshes[k].end(), shadowless[k].begin(), shadowless[k].end());
+    }
+}
+
+void CollectSprites(const Scene& scene, const Camera& camera, DrawList& out) {
+    Mat4 view = camera.worldToCameraMatrix();
+    std::vector<float> depth;
+    for (const SpriteRenderer* s : scene.FindObjectsOfType<SpriteRenderer>()) {
+        if (!Drawn(s) || s->color.a <= 0.0f) continue;
+        SpriteInstance instance;
+        instance.model = glm::scale(s->gameObject().localToWorldMatrix(), {s->size.x, 1.0f, s->size.y});
+        instance.color = ToVec4(s->color);
+        Vec3 scale = s->gameObject().lossyScale();
+        float width = std::abs(s->size.x * scale.x), length = std::abs(s->size.y * scale.z);
+        instance.params = {static_cast<float>(SpriteShapeFromName(s->sprite)), length > 0.0f ? width / length : 1.0f,
+                           0.0f, 0.0f};
+        out.sprites.push_back(instance);
+        depth.push_back((view * Vec4(s->gameObject().position(), 1.0f)).z);
+    }
+    // Blended, so the farthest first; stable so equal depths keep the scene's order.
+    std::vector<std::size_t> order(out.sprites.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
+    std::vector<SpriteInstance> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(out.sprites[i]);
+    out.sprites = std::move(sorted);
+}
+
+}  // namespace
+
+SpriteShape SpriteShapeFromName(const std::string& name) {
+    if (name == "Circle") return SpriteShape::Circle;
+    if (name == "Square") return SpriteShape::Square;
+    if (name == "Ring") return SpriteShape::Ring;
+    if (name == "Shadow" || name == "SoftShadow") return SpriteShape::SoftShadow;
+    return SpriteShape::RoundedSquare;
+}
+
+Color FlashMixed(const Color& base, const Color& flash, float amount) {
+    Color mixed = Lerp(base, flash, amount);
+    mixed.a = base.a;
+    return mixed;
+}
+
+void DrawList::Clear() {
+    for (auto& m : meshes) m.clear();
+    casterCount.fill(0);
+    sprites.clear();
+    lines.clear();
+    texts.clear();
+}
+
+std::size_t DrawList::meshInstanceCount() const {
+    std::size_t n = 0;
+    for (const auto& m : meshes) n += m.size();
+    return n;
+}
+
+void Collect(const Scene& scene, const Camera& camera, DrawList& out) {
+    out.Clear();
+    CollectMeshes(scene, out);
+    CollectSprites(scene, camera, out);
+    for (const LineRenderer* l : scene.FindObjectsOfType<LineRenderer>()) {
+        if (!Drawn(l) || l->positions.size() < 2) continue;
+        out.lines.push_back({l->positions, l->width, l->color});
+    }
+    for (const TextMesh* t : scene.FindObjectsOfType<TextMesh>()) {
+        if (!Drawn(t) || t->text.empty()) continue;
+        float scale = std::abs(t->gameObject().lossyScale().y);
+        out.texts.push_back({t->text, t->gameObject().position(), t->fontSize * scale, t->color});
+    }
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,383 @@
+#include "platform/render/gl/renderer.h"
+
+#include <array>
+#include <cstddef>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/font_atlas.h"
+#include "platform/render/gl/gl_compat.h"
+#include "platform/render/gl/mesh_builder.h"
+#include "platform/render/gl/overlay.h"
+#include "platform/render/gl/render_target.h"
+#include "platform/render/gl/shader.h"
+#include "platform/render/gl/shaders.h"
+#include "platform/render/gl/shadow_fit.h"
+
+namespace engine::gl {
+namespace {
+
+constexpr GLint kShadowUnit = 1, kAtlasUnit = 2;
+
+struct MeshBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+    GLsizei indexCount = 0;
+};
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// Per-instance attributes: a model matrix in four columns, then `extra` vec4s.
+void InstanceAttributes(GLuint buffer, GLsizei stride, int extra) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (int i = 0; i < 4 + extra; ++i) {
+        GLuint location = static_cast<GLuint>(shaders::kInstanceModel + i);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+MeshBuffers Upload(const MeshData& mesh) {
+    MeshBuffers b;
+    glGenVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    glGenBuffers(1, &b.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(shaders::kPosition);
+    glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(shaders::kNormal);
+    glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(shaders::kSlot);
+    glVertexAttribPointer(shaders::kSlot, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, slot)));
+    glGenBuffers(1, &b.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    b.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    glGenBuffers(1, &b.instances);
+    return b;
+}
+
+void Release(MeshBuffers& b) {
+    glDeleteVertexArrays(1, &b.vao);
+    GLuint buffers[] = {b.vbo, b.ibo, b.instances};
+    glDeleteBuffers(3, buffers);
+    b = {};
+}
+
+template <class T>
+void Stream(GLuint buffer, const std::vector<T>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
+}
+
+int SurfaceOf(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Water: return shaders::kWater;
+        case MeshKind::Road: return shaders::kRoad;
+        case MeshKind::Quay: return shaders::kQuay;
+        case MeshKind::Coin: return shaders::kCoin;
+        default: return shaders::kPlain;
+    }
+}
+
+Vec3 ToVec3(const Color& c) { return {c.r, c.g, c.b}; }
+Vec3 Linear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f)); }
+
+const Camera* MainCamera(const Scene& scene) {
+    for (const Camera* camera : scene.FindObjectsOfType<Camera>()) {
+        if (camera->isMain && camera->enabled()) return camera;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+struct Renderer::Gpu {
+    std::array<MeshBuffers, kMeshKindCount> meshes;
+    MeshBuffers spriteQuad;
+    GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
+    GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
+    Program mesh, shadow, sprite, sky, line, text;
+    RenderTarget target;
+    FontAtlas font;
+    bool hasFont = false;
+    DrawList list;
+    std::vector<OverlayVertex> lineVertices, textVertices;
+
+    ~Gpu() {
+        for (auto& m : meshes) Release(m);
+        Release(spriteQuad);
+        GLuint arrays[] = {emptyVao, overlayVao};
+        glDeleteVertexArrays(2, arrays);
+        glDeleteBuffers(1, &overlayVbo);
+        glDeleteFramebuffers(1, &shadowFbo);
+        GLuint textures[] = {shadowMap, atlas};
+        glDeleteTextures(2, textures);
+    }
+
+    // Draws `vertices` as triangles with the overlay layout.
+    void DrawOverlay(const std::vector<OverlayVertex>& vertices, int& drawCalls) {
+        if (vertices.empty()) return;
+        glBindVertexArray(overlayVao);
+        Stream(overlayVbo, vertices);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        ++drawCalls;
+    }
+};
+
+Renderer::Renderer(RenderSettings settings) : _settings(settings) {}
+Renderer::~Renderer() = default;
+
+const std::string& Renderer::fontPath() const {
+    static const std::string none;
+    return _gpu && _gpu->hasFont ? _gpu->font.path() : none;
+}
+
+bool Renderer::Init(std::string& error) {
+    auto gpu = std::make_unique<Gpu>();
+    bool built = gpu->mesh.Build("mesh", shaders::MeshVertex(), shaders::MeshFragment(), error) &&
+                 gpu->shadow.Build("shadow", shaders::ShadowVertex(), shaders::ShadowFragment(), error) &&
+                 gpu->sprite.Build("sprite", shaders::SpriteVertex(), shaders::SpriteFragment(), error) &&
+                 gpu->sky.Build("sky", shaders::SkyVertex(), shaders::SkyFragment(), error) &&
+                 gpu->line.Build("line", shaders::OverlayVertex(), shaders::LineFragment(), error) &&
+                 gpu->text.Build("text", shaders::OverlayVertex(), shaders::TextFragment(), error);
+    if (!built) return false;
+
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        MeshBuffers& b = gpu->meshes[static_cast<std::size_t>(k)];
+        b = Upload(BuildMesh(static_cast<MeshKind>(k)));
+        InstanceAttributes(b.instances, sizeof(MeshInstance), 3);
+    }
+    MeshData quad;
+    for (Vec2 c : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, 0.5f)}) {
+        quad.vertices.push_back({{c.x, 0.0f, c.y}, kUp, 0.0f});
+    }
+    quad.indices = {0, 2, 1, 0, 3, 2};
+    gpu->spriteQuad = Upload(quad);
+    InstanceAttributes(gpu->spriteQuad.instances, sizeof(SpriteInstance), 2);
+
+    glGenVertexArrays(1, &gpu->emptyVao);
+    glGenVertexArrays(1, &gpu->overlayVao);
+    glBindVertexArray(gpu->overlayVao);
+    glGenBuffers(1, &gpu->overlayVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->overlayVbo);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
+    glEnableVertexAttribArray(shaders::kOverlayPosition);
+    glVertexAttribPointer(shaders::kOverlayPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, position)));
+    glEnableVertexAttribArray(shaders::kOverlayUv);
+    glVertexAttribPointer(shaders::kOverlayUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, uv)));
+    glEnableVertexAttribArray(shaders::kOverlayColor);
+    glVertexAttribPointer(shaders::kOverlayColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, color)));
+    glBindVertexArray(0);
+
+    // The shadow map: a depth texture read with hardware comparison.
+    glGenTextures(1, &gpu->shadowMap);
+    glBindTexture(GL_TEXTURE_2D, gpu->shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize, _settings.shadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &gpu->shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu->shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gpu->shadowMap, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowOk) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+
+    gpu->hasFont = gpu->font.Load(FontAtlas::DefaultFontPaths());
+    if (gpu->hasFont) {
+        glGenTextures(1, &gpu->atlas);
+        glBindTexture(GL_TEXTURE_2D, gpu->atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gpu->font.width(), gpu->font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     gpu->font.pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        Log::Warning("renderer: no label font found; text labels will not be drawn");
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the GL driver refused the renderer's resources";
+        return false;
+    }
+    _gpu = std::move(gpu);
+    return true;
+}
+
+void Renderer::Render(const Scene& scene, int width, int height, double seconds) {
+    _stats = {};
+    if (!_gpu || width <= 0 || height <= 0) return;
+    Gpu& g = *_gpu;
+    if (!g.target.Ensure(width, height, _settings.msaaSamples)) return;
+
+    const Camera* camera = MainCamera(scene);
+    g.target.BindForDrawing();
+    glDepthMask(GL_TRUE);
+    if (!camera) {
+        glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g.target.Resolve();
+        return;
+    }
+
+    Collect(scene, *camera, g.list);
+    const DrawList& list = g.list;
+    Mat4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    Vec3 toLight = glm::normalize(_settings.lightDirection);
+    ShadowFitSettings fitSettings;
+    fitSettings.mapSize = _settings.shadowMapSize;
+    ShadowFit fit = FitShadow(viewProj, toLight, fitSettings);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        const auto& instances = list.meshes[static_cast<std::size_t>(k)];
+        if (!instances.empty()) Stream(g.meshes[static_cast<std::size_t>(k)].instances, instances);
+    }
+    int& draws = _stats.drawCalls;
+
+    // Shadow casters; both faces, so thin shapes cast too, pushed back against acne.
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glViewport(0, 0, _settings.shadowMapSize, _settings.shadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    g.shadow.Use();
+    g.shadow.Set("u_lightViewProj", fit.viewProj);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        auto count = static_cast<GLsizei>(list.casterCount[static_cast<std::size_t>(k)]);
+        if (count == 0 || static_cast<MeshKind>(k) == MeshKind::Water) continue;
+        const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
+        glBindVertexArray(b.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++draws;
+        _stats.shadowCasters += count;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // Sky: the camera's background at the bottom, lighter towards the top.
+    g.target.BindForDrawing();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    Vec3 background = ToVec3(camera->backgroundColor);
+    glDisable(GL_DEPTH_TEST);
+    g.sky.Use();
+    g.sky.Set("u_bottom", background);
+    g.sky.Set("u_top", glm::mix(background, Vec3(1.0f), 0.22f));
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draws;
+
+    auto setLighting = [&](Program& p) {
+        p.Use();
+        p.Set("u_viewProj", viewProj);
+        p.Set("u_lightViewProj", fit.viewProj);
+        p.Set("u_lightDir", toLight);
+        p.Set("u_lightColor", Linear(ToVec3(_settings.lightColor)) * _settings.lightIntensity);
+        p.Set("u_skyAmbient", Linear(glm::mix(background, Vec3(1.0f), 0.45f)) * _settings.ambientIntensity);
+        p.Set("u_groundAmbient", Linear(Vec3(0.93f, 0.86f, 0.76f)) * _settings.ambientIntensity * 0.65f);
+        p.Set("u_cameraPos", camera->gameObject().position());
+        p.Set("u_fogColor", glm::mix(background, Vec3(1.0f), 0.12f));
+        p.Set("u_fogRange", Vec2(_settings.fogStart, _settings.fogEnd));
+        p.Set("u_shadowMap", kShadowUnit);
+        float radius = _settings.shadowSoftness / (fit.worldPerTexel * static_cast<float>(_settings.shadowMapSize));
+        p.Set("u_shadowRadius", Vec2(radius));
+        p.Set("u_shadowStrength", _settings.shadowStrength);
+        p.Set("u_time", static_cast<float>(seconds));
+    };
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, g.shadowMap);
+
+    // Opaque shapes. The world is left-handed, so outward faces wind clockwise on screen.
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    setLighting(g.mesh);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        const auto& instances = list.meshes[static_cast<std::size_t>(k)];
+        if (instances.empty()) continue;
+        const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
+        g.mesh.Set("u_surface", SurfaceOf(static_cast<MeshKind>(k)));
+        glBindVertexArray(b.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
+        ++draws;
+        _stats.meshInstances += static_cast<int>(instances.size());
+    }
+
+    // Blended layers: no depth writes; sprites pulled forward onto the surfaces they lie on.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!list.sprites.empty()) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        setLighting(g.sprite);
+        glBindVertexArray(g.spriteQuad.vao);
+        Stream(g.spriteQuad.instances, list.sprites);
+        glDrawElementsInstanced(GL_TRIANGLES, g.spriteQuad.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(list.sprites.size()));
+        ++draws;
+        _stats.sprites = static_cast<int>(list.sprites.size());
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    const GameObject& eye = camera->gameObject();
+    ViewAxes axes{eye.position(), eye.right(), eye.up(), eye.forward(), camera->orthographic};
+    g.lineVertices.clear();
+    for (const LineItem& line : list.lines) AppendLine(line, axes, g.lineVertices);
+    g.line.Use();
+    g.line.Set("u_viewProj", viewProj);
+    g.DrawOverlay(g.lineVertices, draws);
+
+    // Labels last and over everything, so they stay readable.
+    g.textVertices.clear();
+    if (g.hasFont) {
+        for (const TextItem& text : list.texts) AppendText(text, g.font, axes, g.textVertices);
+    }
+    if (!g.textVertices.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        g.text.Use();
+        g.text.Set("u_viewProj", viewProj);
+        g.text.Set("u_atlas", kAtlasUnit);
+        glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+        glBindTexture(GL_TEXTURE_2D, g.atlas);
+        g.DrawOverlay(g.textVertices, draws);
+    }
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+    g.target.Resolve();
+}
+
+void Renderer::Present(int framebufferWidth, int framebufferHeight) {
+    if (_gpu) _gpu->target.BlitToScreen(framebufferWidth, framebufferHeight);
+}
+
+bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    return _gpu && _gpu->target.Read(rgba, width, height);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,74 @@
+#pragma once
+// The GL renderer: draws the scene from Camera::main() each frame and changes nothing in it.
+//
+// A frame: the light's shadow map (casters only), a soft sky gradient, every mesh shape as one
+// instanced draw, the sprites back to front, then lines and labels. It draws into an offscreen
+// multisampled target, which Present() copies to the window and ReadPixels() reads back, so
+// tests and screenshots see exactly what a player sees.
+//
+// Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::gl {
+
+struct RenderSettings {
+    Vec3 lightDirection{-0.45f, 1.0f, -0.55f};  // towards the sun: shadows fall away and to the right
+    Color lightColor{1.0f, 0.95f, 0.86f, 1.0f};
+    float lightIntensity = 0.85f;
+    float ambientIntensity = 0.5f;
+    float shadowStrength = 0.62f;  // how dark a full shadow is; casual scenes keep them light
+    float shadowSoftness = 0.06f;  // penumbra radius, world units
+    int shadowMapSize = 2048;
+    int msaaSamples = 4;
+    float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far sea into the sky
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int sprites = 0;
+    int shadowCasters = 0;
+};
+
+class Renderer {
+public:
+    explicit Renderer(RenderSettings settings = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds the shaders, the shapes, the shadow map and the font atlas; on failure `error`
+    // says what went wrong and the renderer must not be used.
+    bool Init(std::string& error);
+
+    // Draws a frame of the given size. The size should be the engine input's screen size,
+    // which the camera's projection and pointer rays use. Without a main camera the frame is
+    // a plain dark blue. `seconds` drives the water.
+    void Render(const Scene& scene, int width, int height, double seconds);
+    // Copies the last frame onto the current window framebuffer.
+    void Present(int framebufferWidth, int framebufferHeight);
+    // The last frame as RGBA rows, top row first.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    int lastDrawCalls() const { return _stats.drawCalls; }
+    const RenderStats& lastStats() const { return _stats; }
+    RenderSettings& settings() { return _settings; }
+    const std::string& fontPath() const;
+
+private:
+    struct Gpu;
+    RenderSettings _settings;
+    RenderStats _stats;
+    std::unique_ptr<Gpu> _gpu;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,386 @@
+#include "platform/render/gl/shaders.h"
+
+namespace engine::gl::shaders {
+namespace {
+
+// Light, shadow and fog, shared by everything lit. Colours arrive as display values and are
+// lit in linear light, which keeps the falloff soft instead of muddy.
+const char* kLighting = R"(
+uniform vec3 u_lightDir;  // towards the light
+uniform vec3 u_lightColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+uniform sampler2DShadow u_shadowMap;
+uniform vec2 u_shadowRadius;  // the penumbra, in shadow-map coordinates
+uniform float u_shadowStrength;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Display values with a soft shoulder, so bright faces keep a hint of shape instead of clipping.
+vec3 ToDisplay(vec3 c) {
+    vec3 d = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    const float k = 0.8;
+    vec3 rolled = k + (1.0 - k) * (1.0 - exp(-(d - k) / (1.0 - k)));
+    return mix(d, rolled, step(k, d));
+}
+
+const vec2 kPoisson[12] = vec2[12](
+    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+
+// Each tap is itself a 2x2 hardware comparison, so twelve taps give a wide, smooth penumbra.
+float ShadowAt(vec4 lightPos, float ndl) {
+    vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
+    float sum = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        sum += texture(u_shadowMap, vec3(p.xy + kPoisson[i] * u_shadowRadius, p.z - bias));
+    }
+    return mix(1.0, sum / 12.0, u_shadowStrength);
+}
+
+vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
+    vec3 v = normalize(u_cameraPos - worldPos);
+    float ndl = dot(n, u_lightDir);
+    float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);  // wrapped: a soft terminator
+    vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+    vec3 h = normalize(u_lightDir + v);
+    float gloss = mix(10.0, 80.0, smoothness);
+    float highlight = pow(max(dot(n, h), 0.0), gloss) * smoothness * 0.45 * step(0.0, ndl);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.18;
+    return albedo * (ambient + u_lightColor * diffuse * shadow) + u_lightColor * highlight * shadow +
+           u_skyAmbient * rim;
+}
+
+vec3 Fog(vec3 color, vec3 worldPos) {
+    float d = distance(u_cameraPos, worldPos);
+    return mix(color, ToLinear(u_fogColor), smoothstep(u_fogRange.x, u_fogRange.y, d));
+}
+)";
+
+// Gentle crossing swells, in world units so a scaled plane keeps the same sea.
+const char* kWaves = R"(
+float WaveHeight(vec2 p, float t, out vec2 slope) {
+    const vec3 waves[3] = vec3[3](vec3(0.8, 0.6, 0.55), vec3(-0.5, 0.85, 0.9), vec3(0.2, -1.0, 1.6));
+    const float amps[3] = float[3](0.055, 0.03, 0.012);
+    const float speeds[3] = float[3](0.9, 1.3, 2.1);
+    float h = 0.0;
+    slope = vec2(0.0);
+    for (int i = 0; i < 3; ++i) {
+        vec2 d = normalize(waves[i].xy);
+        float k = waves[i].z;
+        float phase = dot(d, p) * k + t * speeds[i];
+        h += amps[i] * sin(phase);
+        slope += amps[i] * k * cos(phase) * d;
+    }
+    return h;
+}
+)";
+
+}  // namespace
+
+std::string MeshVertex() {
+    return std::string(R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_slot;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_trim;
+layout(location = 9) in vec4 i_params;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform float u_time;
+uniform int u_surface;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec4 v_params;
+out vec4 v_lightPos;
+out vec3 v_local;
+out vec3 v_localNormal;
+out vec3 v_extent;
+out float v_wave;
+)") + kWaves + R"(
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+    vec4 world = model * vec4(a_position, 1.0);
+    // The inverse transpose of a rotation-and-scale matrix, without the inverse.
+    vec3 n = normalize(mat3(model) * (a_normal / max(s2, vec3(1e-8))));
+    v_wave = 0.0;
+    if (u_surface == 1) {
+        vec2 slope;
+        v_wave = WaveHeight(world.xz, u_time, slope);
+        world.y += v_wave;
+        n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    }
+    v_world = world.xyz;
+    v_normal = n;
+    v_color = a_slot < 0.5 ? i_color : a_slot < 1.5 ? i_trim : vec4(mix(i_color.rgb, vec3(1.0, 0.97, 0.9), 0.3), 1.0);
+    v_params = i_params;
+    v_lightPos = u_lightViewProj * world;
+    v_extent = sqrt(s2);
+    v_local = a_position * v_extent;
+    v_localNormal = a_normal;
+    gl_Position = u_viewProj * world;
+}
+)";
+}
+
+std::string MeshFragment() {
+    return std::string(R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec4 v_params;
+in vec4 v_lightPos;
+in vec3 v_local;
+in vec3 v_localNormal;
+in vec3 v_extent;
+in float v_wave;
+uniform int u_surface;
+uniform float u_time;
+out vec4 o_color;
+)") + kLighting + R"(
+float Hash(float x) { return fract(sin(x * 91.345) * 47453.5453); }
+
+// Painted details, in the object's own metric frame so they survive scaling.
+vec3 Paint(vec3 albedo, inout float smoothness) {
+    bool top = v_localNormal.y > 0.5;
+    bool alongX = v_extent.x >= v_extent.z;
+    float along = alongX ? v_local.x : v_local.z;
+    float across = alongX ? v_local.z : v_local.x;
+    float width = alongX ? v_extent.z : v_extent.x;
+    if (u_surface == 2 && top) {
+        float dash = step(abs(across), 0.045) * step(fract(along / 1.2), 0.5);
+        float edge = abs(abs(across) - (0.5 * width - 0.16));
+        float line = 1.0 - smoothstep(0.025, 0.04, edge);
+        return mix(albedo, vec3(1.0, 0.98, 0.92), max(dash, line) * 0.85);
+    }
+    if (u_surface == 3) {
+        if (top) {
+            float plank = across / 0.42 + 0.5;
+            float seam = smoothstep(0.0, 0.06, fract(plank)) * smoothstep(1.0, 0.94, fract(plank));
+            float tint = 0.93 + 0.1 * Hash(floor(plank));
+            return albedo * tint * mix(0.72, 1.0, seam);
+        }
+        float course = smoothstep(0.0, 0.05, fract(v_local.y / 0.3 + 0.5));
+        return albedo * mix(0.8, 0.92, course);
+    }
+    if (u_surface == 4 && abs(v_localNormal.z) > 0.5) {
+        float r = length(v_local.xy) / max(0.5 * v_extent.x, 1e-4);
+        float ring = smoothstep(0.6, 0.64, r) * (1.0 - smoothstep(0.7, 0.74, r));
+        smoothness = max(smoothness, 0.7);
+        return albedo * (1.0 - 0.22 * ring) * (r < 0.6 ? 1.08 : 1.0);
+    }
+    return albedo;
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    float smoothness = v_params.x;
+    vec3 albedo = ToLinear(Paint(v_color.rgb, smoothness));
+    if (u_surface == 1) {
+        // Lighter crests and faint drifting ripple lines; the sun's glints come from the normals.
+        float crest = smoothstep(0.02, 0.08, v_wave);
+        vec2 p = v_world.xz;
+        float ripple = sin(dot(p, vec2(0.35, 1.0)) * 2.6 + u_time * 1.1 + 1.6 * sin(p.x * 0.6 + u_time * 0.4));
+        float lines = smoothstep(0.93, 1.0, ripple) * (0.5 + 0.5 * sin(p.x * 0.9 - p.y * 0.4));
+        albedo = mix(albedo, vec3(1.0), crest * 0.15 + lines * 0.14);
+        smoothness = max(smoothness, 0.75);
+    }
+    float ndl = dot(n, u_lightDir);
+    float shadow = ShadowAt(v_lightPos, ndl);
+    vec3 color = Shade(albedo, n, v_world, smoothness, shadow);
+    if (u_surface == 1) {
+        vec3 v = normalize(u_cameraPos - v_world);
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+        color = mix(color, u_skyAmbient * 1.6, fresnel * 0.35);
+    }
+    color = mix(color, albedo * 1.15 + 0.05, v_params.y);  // the flash glows rather than lights
+    o_color = vec4(ToDisplay(Fog(color, v_world)), 1.0);
+}
+)";
+}
+
+std::string ShadowVertex() {
+    return R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+uniform mat4 u_lightViewProj;
+void main() {
+    gl_Position = u_lightViewProj * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+}
+)";
+}
+
+std::string ShadowFragment() {
+    return R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+}
+
+std::string SpriteVertex() {
+    return R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_params;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+out vec2 v_uv;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec4 v_params;
+out vec4 v_lightPos;
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    v_uv = a_position.xz;
+    v_world = world.xyz;
+    v_normal = normalize(mat3(model) * vec3(0.0, 1.0, 0.0));
+    v_color = i_color;
+    v_params = i_params;
+    v_lightPos = u_lightViewProj * world;
+    gl_Position = u_viewProj * world;
+}
+)";
+}
+
+std::string SpriteFragment() {
+    return std::string(R"(
+in vec2 v_uv;
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec4 v_params;
+in vec4 v_lightPos;
+out vec4 o_color;
+)") + kLighting + R"(
+float RoundBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+    int shape = int(v_params.x + 0.5);
+    float aspect = max(v_params.y, 1e-3);
+    // Metric coordinates with the shorter side 1, so corners stay round on long sprites.
+    vec2 scale = aspect >= 1.0 ? vec2(aspect, 1.0) : vec2(1.0, 1.0 / aspect);
+    vec2 p = v_uv * scale;
+    vec2 halfSize = 0.5 * scale;
+    float d;
+    if (shape == 1) d = length(v_uv) - 0.5;
+    else if (shape == 2) d = RoundBox(p, halfSize, 0.0);
+    else if (shape == 3) d = abs(length(v_uv) - 0.4) - 0.1;
+    else d = RoundBox(p, halfSize, 0.2);
+    if (shape == 4) {  // a soft contact shadow, unlit
+        float a = 1.0 - smoothstep(0.0, 0.5, length(v_uv));
+        o_color = vec4(v_color.rgb, v_color.a * a * a);
+        return;
+    }
+    float aa = max(fwidth(d), 1e-4);
+    float alpha = 1.0 - smoothstep(-aa, aa, d);
+    if (alpha <= 0.0) discard;
+    // A faint raised edge: the rim catches a little more light than the face.
+    float rim = smoothstep(-0.09, -0.02, d);
+    vec3 albedo = ToLinear(v_color.rgb) * mix(1.0, 1.12, rim);
+    vec3 n = normalize(v_normal);
+    if (dot(n, u_cameraPos - v_world) < 0.0) n = -n;  // seen from below: light that side
+    float shadow = ShadowAt(v_lightPos, dot(n, u_lightDir));
+    vec3 color = Shade(albedo, n, v_world, 0.1, shadow);
+    o_color = vec4(ToDisplay(Fog(color, v_world)), v_color.a * alpha);
+}
+)";
+}
+
+std::string SkyVertex() {
+    return R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_uv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+}
+
+std::string SkyFragment() {
+    return R"(
+in vec2 v_uv;
+uniform vec3 u_bottom;
+uniform vec3 u_top;
+out vec4 o_color;
+void main() {
+    float t = smoothstep(0.0, 1.0, v_uv.y);
+    o_color = vec4(mix(u_bottom, u_top, t), 1.0);
+}
+)";
+}
+
+std::string OverlayVertex() {
+    return R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+}
+
+std::string LineFragment() {
+    return R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    // v_uv.y runs -1..1 across the line; soften the edges.
+    float aa = max(fwidth(v_uv.y), 1e-4);
+    float alpha = 1.0 - smoothstep(1.0 - 2.0 * aa, 1.0, abs(v_uv.y));
+    o_color = vec4(v_color.rgb, v_color.a * alpha);
+}
+)";
+}
+
+std::string TextFragment() {
+    return R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+void main() {
+    float d = texture(u_atlas, v_uv).r;
+    float aa = max(fwidth(d) * 0.7, 1e-3);
+    float fill = smoothstep(0.5 - aa, 0.5 + aa, d);
+    float outline = smoothstep(0.3 - aa, 0.3 + aa, d);
+    vec3 edge = v_color.rgb * 0.3 + vec3(0.04, 0.06, 0.14);
+    float alpha = max(fill, outline * 0.9);
+    if (alpha <= 0.0) discard;
+    o_color = vec4(mix(edge, v_color.rgb, fill), v_color.a * alpha);
+}
+)";
+}
+
+}  // namespace engine::gl::shaders

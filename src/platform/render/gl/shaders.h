@@ -1,0 +1,29 @@
+#pragma once
+// GLSL sources of the renderer's programs, without the version line (Program adds it).
+// Written to the common subset of GLSL 3.30 core and GLSL ES 3.00.
+#include <string>
+
+namespace engine::gl::shaders {
+
+// Attribute locations shared by the C++ side and the sources.
+inline constexpr int kPosition = 0, kNormal = 1, kSlot = 2;
+inline constexpr int kInstanceModel = 3;  // four columns: 3..6
+inline constexpr int kInstanceColor = 7, kInstanceTrim = 8, kInstanceParams = 9;
+inline constexpr int kOverlayPosition = 0, kOverlayUv = 1, kOverlayColor = 2;
+
+// What the mesh shader paints on a surface, set per draw.
+enum Surface { kPlain = 0, kWater = 1, kRoad = 2, kQuay = 3, kCoin = 4 };
+
+std::string MeshVertex();
+std::string MeshFragment();
+std::string ShadowVertex();
+std::string ShadowFragment();
+std::string SpriteVertex();
+std::string SpriteFragment();
+std::string SkyVertex();
+std::string SkyFragment();
+std::string OverlayVertex();
+std::string LineFragment();
+std::string TextFragment();
+
+}  // namespace engine::gl::shaders

@@ -1,0 +1,70 @@
+#include "platform/render/gl/shadow_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine::gl {
+
+ShadowFit FitShadow(const Mat4& cameraViewProj, const Vec3& lightDir, const ShadowFitSettings& settings) {
+    Mat4 inverse = glm::inverse(cameraViewProj);
+    auto unproject = [&](float x, float y, float z) {
+        Vec4 p = inverse * Vec4(x, y, z, 1.0f);
+        return Vec3(p) / p.w;
+    };
+    // Each corner ray, cut to the camera's reach and to the slab of heights that matter.
+    std::vector<Vec3> points;
+    for (float x : {-1.0f, 1.0f}) {
+        for (float y : {-1.0f, 1.0f}) {
+            Vec3 nearPoint = unproject(x, y, -1.0f), farPoint = unproject(x, y, 1.0f);
+            Vec3 dir = farPoint - nearPoint;
+            float length = glm::length(dir);
+            if (length < 1e-6f) continue;
+            dir /= length;
+            float t0 = 0.0f, t1 = std::min(length, settings.maxDistance);
+            if (std::abs(dir.y) > 1e-6f) {
+                float a = (settings.groundLow - nearPoint.y) / dir.y, b = (settings.groundHigh - nearPoint.y) / dir.y;
+                t0 = std::max(t0, std::min(a, b));
+                t1 = std::min(t1, std::max(a, b));
+            } else if (nearPoint.y < settings.groundLow || nearPoint.y > settings.groundHigh) {
+                continue;
+            }
+            if (t0 > t1) continue;
+            points.push_back(nearPoint + dir * t0);
+            points.push_back(nearPoint + dir * t1);
+        }
+    }
+    if (points.empty()) {  // looking away from the ground: a box around the camera
+        Vec3 eye = unproject(0.0f, 0.0f, -1.0f);
+        for (float dx : {-10.0f, 10.0f}) {
+            for (float dz : {-10.0f, 10.0f}) points.push_back({eye.x + dx, 0.0f, eye.z + dz});
+        }
+    }
+
+    Vec3 toLight = glm::normalize(lightDir);
+    Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    Mat4 view = glm::lookAt(Vec3(0.0f), -toLight, up);
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Vec3& p : points) {
+        Vec3 q = Vec3(view * Vec4(p, 1.0f));
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    // A square box, so texels are square, placed on whole texels.
+    // The size goes up in whole steps, so easing the camera about does not rescale the texels.
+    constexpr float kExtentStep = 2.0f;
+    float extent = std::ceil((std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f) / kExtentStep) * kExtentStep;
+    float texel = extent / static_cast<float>(settings.mapSize);
+    Vec2 centre = 0.5f * (Vec2(lo) + Vec2(hi));
+    centre = glm::floor(centre / texel) * texel;
+    float half = 0.5f * extent;
+    // The view looks down -z: nearer the light is larger z.
+    Mat4 projection = glm::ortho(centre.x - half, centre.x + half, centre.y - half, centre.y + half,
+                                 -(hi.z + settings.casterMargin), -(lo.z - 1.0f));
+    return {projection * view, texel};
+}
+
+}  // namespace engine::gl

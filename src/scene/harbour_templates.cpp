@@ -1,0 +1,220 @@
+#include "scene/harbour_templates.h"
+
+#include <string>
+
+#include "harbour/boat.h"
+#include "harbour/boat_controller.h"
+#include "harbour/char_animator.h"
+#include "harbour/char_controller.h"
+#include "harbour/char_rig_controller.h"
+#include "harbour/color_changer.h"
+#include "harbour/color_manager.h"
+#include "harbour/head_aim_rig.h"
+#include "harbour/passenger_face_holder.h"
+#include "harbour/queue_manager.h"
+#include "platform/assets/assets.h"
+#include "platform/assets/template.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/render/renderers.h"
+#include "scene/templates.h"
+
+namespace quayside {
+namespace {
+
+constexpr Color kFaceInk{0.16f, 0.15f, 0.2f, 1.0f};
+constexpr float kQueueHeading = -90.0f;  // facing the front of the queue (-x)
+constexpr float kBoatDeckLift = 0.2f;  // the hull's origin above the water line
+
+const Material* Palette(Scene& scene, const std::string& path) {
+    return scene.engine().assets().Load<Material>(path);
+}
+
+const Template& Required(Scene& scene, const std::string& path) {
+    const Template* found = scene.engine().assets().Load<Template>(path);
+    QS_CHECK(found, "template " + path + " is missing; call RegisterHarbourTemplates before instantiating");
+    return *found;
+}
+
+GameObject* Sprite(Scene& scene, GameObject* parent, const char* shape, Vec3 at, Vec2 size, Color color) {
+    GameObject* object = scene.CreateObject(shape, parent);
+    object->localPosition = at;
+    auto* sprite = object->AddComponent<SpriteRenderer>();
+    sprite->sprite = shape;
+    sprite->size = size;
+    sprite->color = color;
+    return object;
+}
+
+// A face lies in the sprite plane: local -z is up on the face, +z down.
+GameObject* Face(Scene& scene, GameObject* parent, const char* name, bool smiling) {
+    GameObject* face = scene.CreateObject(name, parent);
+    Sprite(scene, face, "Circle", {-0.06f, 0.0f, -0.04f}, {0.05f, 0.05f}, kFaceInk);
+    Sprite(scene, face, "Circle", {0.06f, 0.0f, -0.04f}, {0.05f, 0.05f}, kFaceInk);
+    if (smiling) {
+        Sprite(scene, face, "Circle", {0.0f, 0.0f, 0.05f}, {0.12f, 0.035f}, kFaceInk);
+    } else {
+        Sprite(scene, face, "Ring", {0.0f, 0.0f, 0.06f}, {0.06f, 0.06f}, kFaceInk);
+    }
+    return face;
+}
+
+GameObject* BuildPassenger(Scene& scene) {
+    GameObject* root = scene.CreateObject("Passenger");
+    GameObject* model = scene.CreateObject("Model", root);
+
+    GameObject* body = scene.CreateObject("Body", model);
+    body->localPosition = {0.0f, 0.4f - kPassengerPivotHeight, 0.0f};
+    body->localScale = {0.7f, 0.8f, 0.7f};  // 0.35 across, 0.8 tall
+    auto* bodyRenderer = body->AddComponent<MeshRenderer>();
+    bodyRenderer->mesh = MeshKind::Capsule;
+    bodyRenderer->sharedMaterials = {Palette(scene, "Colors/None")};
+
+    GameObject* head = scene.CreateObject("Head", model);
+    head->localPosition = {0.0f, 0.2f, 0.0f};
+    GameObject* faces = scene.CreateObject("Faces", head);
+    faces->localPosition = {0.0f, 0.0f, 0.18f};
+    faces->localRotation = Euler(90.0f, 0.0f, 0.0f);  // the sprite plane stands up, facing forward
+    GameObject* smiley = Face(scene, faces, "SmileyFace", true);
+    GameObject* sad = Face(scene, faces, "SadFace", false);
+    sad->SetActive(false);
+
+    GameObject* headTarget = scene.CreateObject("HeadTarget", root);
+    headTarget->localPosition = {0.0f, 0.2f, 1.0f};
+    Sprite(scene, root, "SoftShadow", {0.0f, 0.01f - kPassengerPivotHeight, 0.0f}, {0.45f, 0.45f},
+           {0.0f, 0.0f, 0.0f, 0.35f});
+
+    auto* changer = root->AddComponent<ColorChanger>();
+    changer->rendererr = bodyRenderer;
+    changer->materialIndex1 = 0;
+    auto* animator = root->AddComponent<CharAnimator>();
+    animator->body = model;
+    auto* rig = root->AddComponent<HeadAimRig>();
+    rig->head = head;
+    rig->target = headTarget;
+    auto* rigController = root->AddComponent<CharRigController>();
+    rigController->headTargetRig = rig;
+    rigController->headTarget = headTarget;
+    rigController->headTargetLocalPositions = {{0.0f, 0.2f, 1.0f}, {0.6f, 0.3f, 1.0f}, {-0.6f, 0.3f, 1.0f}};
+    auto* faceHolder = root->AddComponent<PassengerFaceHolder>();
+    faceHolder->smileyFace = smiley;
+    faceHolder->sadFace = sad;
+    auto* character = root->AddComponent<CharController>();
+    character->animator = animator;
+    character->rig = rig;
+    character->colorChanger = changer;
+    return root;
+}
+
+GameObject* BuildBoat(Scene& scene) {
+    GameObject* root = scene.CreateObject("Boat");
+    GameObject* hull = scene.CreateObject("Hull", root);
+    hull->localPosition = {0.0f, kBoatDeckLift, 0.0f};
+    hull->localRotation = Euler(0.0f, 180.0f, 0.0f);  // bow toward -z: the sailing direction once in the row
+    hull->localScale = {1.6f, 0.8f, 4.2f};
+    auto* renderer = hull->AddComponent<MeshRenderer>();
+    renderer->mesh = MeshKind::Hull;
+    renderer->sharedMaterials = {nullptr, nullptr};  // hull and trim; the boat's colour fills them
+
+    GameObject* seatParent = scene.CreateObject("SeatParent", root);
+    for (float z : {-1.1f, 0.0f, 1.1f}) {
+        GameObject* bench = scene.CreateObject("Bench", seatParent);
+        bench->localPosition = {0.0f, kBoatDeckLift + 0.14f, z};  // above the deck where it rises to the bow
+        bench->localScale = {1.3f, 0.06f, 0.28f};
+        auto* benchRenderer = bench->AddComponent<MeshRenderer>();
+        benchRenderer->mesh = MeshKind::RoundedBox;
+        benchRenderer->sharedMaterials = {Palette(scene, "Colors/WHITE")};
+    }
+
+    auto* boat = root->AddComponent<Boat>();
+    boat->materialIndex1 = 0;
+    boat->materialIndex2 = 1;
+    boat->mesh = renderer;
+    boat->seatParent = seatParent;
+    return root;
+}
+
+GameObject* BuildQuay(Scene& scene) {
+    GameObject* root = scene.CreateObject("Quay");
+    GameObject* slab = scene.CreateObject("QuaySlab", root);
+    slab->localPosition = {0.0f, 0.0f, 1.15f};  // between the board's front row and the boat's side
+    slab->localScale = {16.0f, 0.4f, 0.6f};
+    auto* slabRenderer = slab->AddComponent<MeshRenderer>();
+    slabRenderer->mesh = MeshKind::Quay;
+    slabRenderer->sharedMaterials = {Palette(scene, "Harbour/Quay")};
+
+    auto* boats = root->AddComponent<BoatController>();
+    boats->boatPrefab = Required(scene, "Boat");
+    boats->spawnPoint = root;
+    boats->boatSpacing = 5.0f;
+    // Where the seats of a boat at the quay stand: the row turns each boat by -90 degrees.
+    Quat rowTurn = Euler(0.0f, -90.0f, 0.0f);
+    for (std::size_t i = 0; i < kBoatSeatLocalPositions.size(); ++i) {
+        GameObject* seat = scene.CreateObject("Seat " + std::to_string(i), root);
+        seat->localPosition = rowTurn * kBoatSeatLocalPositions[i];
+        seat->localRotation = rowTurn;
+        boats->seats.emplace_back(seat);
+    }
+    return root;
+}
+
+GameObject* BuildRoad(Scene& scene) {
+    GameObject* root = scene.CreateObject("Road");
+    // From just behind the board's back row, so the walk to a line's entry point stays on it.
+    constexpr float kRoadNearZ = 3.0f, kRoadFarZ = 6.0f;
+    float roadTop = kQueueHeight - kPassengerPivotHeight;
+    GameObject* slab = scene.CreateObject("RoadSlab", root);
+    slab->localPosition = {0.0f, roadTop * 0.5f, 0.5f * (kRoadNearZ + kRoadFarZ)};
+    slab->localScale = {24.0f, roadTop, kRoadFarZ - kRoadNearZ};
+    auto* slabRenderer = slab->AddComponent<MeshRenderer>();
+    slabRenderer->mesh = MeshKind::Road;
+    slabRenderer->sharedMaterials = {Palette(scene, "Harbour/Road")};
+
+    auto* queue = root->AddComponent<QueueManager>();
+    queue->characterPrefab = Required(scene, "Passenger");
+    queue->cooldown = kQueueCooldownSeconds;
+    for (int i = 0; i < kQueuePositionCount; ++i) {
+        GameObject* point = scene.CreateObject("QueuePosition " + std::to_string(i), root);
+        point->localPosition = {kQueueSpacing * static_cast<float>(i), kQueueHeight, kQueueZ};
+        point->localRotation = Euler(0.0f, kQueueHeading, 0.0f);
+        queue->queuePositions.emplace_back(point);
+    }
+
+    GameObject* label = scene.CreateObject("QueueCount", root);
+    label->localPosition = {-0.8f, kQueueHeight + 0.6f, kQueueZ};
+    auto* text = label->AddComponent<TextMesh>();
+    text->fontSize = 0.6f;
+    text->color = kFaceInk;
+    queue->queueCountText = text;
+    return root;
+}
+
+GameObject* BuildColorManager(Scene& scene) {
+    GameObject* root = scene.CreateObject("ColorManager");
+    auto* palette = root->AddComponent<ColorManager>();
+    for (int i = 0; i < kColorCount; ++i) {
+        auto color = static_cast<Colors>(i);
+        std::string name(ColorName(color));
+        palette->colors[color] = PaletteColor(color);
+        palette->darkColors[color] = PaletteDarkColor(color);
+        palette->sprites[color] = "RoundedSquare";
+        palette->materials[color] = Palette(scene, "Colors/" + name);
+        palette->darkMaterials[color] = Palette(scene, "Colors/" + name + "Dark");
+    }
+    return root;
+}
+
+}  // namespace
+
+void RegisterHarbourTemplates(Assets& assets) {
+    assets.Emplace<Material>("Harbour/Road", Material{"Harbour/Road", {0.47f, 0.52f, 0.62f, 1.0f}, 0.1f});
+    assets.Emplace<Material>("Harbour/Quay", Material{"Harbour/Quay", {0.86f, 0.72f, 0.55f, 1.0f}, 0.1f});
+    assets.Emplace<Template>("Passenger", "Passenger", BuildPassenger);
+    assets.Emplace<Template>("Boat", "Boat", BuildBoat);
+    assets.Emplace<Template>("Quay", "Quay", BuildQuay);
+    assets.Emplace<Template>("Road", "Road", BuildRoad);
+    assets.Emplace<Template>("ColorManager", "ColorManager", BuildColorManager);
+}
+
+}  // namespace quayside

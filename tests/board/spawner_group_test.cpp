@@ -1,0 +1,148 @@
+#include "board/multiple_box.h"
+#include "board/rope_manager.h"
+#include "board/spawner.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderers.h"
+#include "support/board_fixture.h"
+
+namespace {
+using namespace quayside;
+using testing_support::BoardTest;
+using testing_support::MakeLevel;
+
+class SpawnerTest : public BoardTest {
+protected:
+    void PlayWithSpawner(const std::vector<std::string>& rows, CellRef at, std::vector<Colors> cubes) {
+        LevelData level = MakeLevel(rows);
+        level.spawners.push_back({at, std::move(cubes)});
+        PlayLevel(level);
+    }
+    Spawner* SpawnerOn(int line, int cell) { return Cell(line, cell)->spawner.Get(); }
+};
+
+TEST_F(SpawnerTest, TheLabelCountsDownAndAnEmptyRowReleasesNothing) {
+    PlayWithSpawner({". . ."}, {2, 0}, {Colors::RED, Colors::BLUE, Colors::GREEN});
+    Spawner* spawner = SpawnerOn(2, 0);
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->text->text, "3");
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        spawner->FreeCube();
+        shown.push_back(spawner->text->text);
+        Seconds(0.5);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "0", "0"}));
+    // Each released cube found a free cell of its own.
+    int held = 0;
+    for (int line = 0; line < 3; ++line) held += CubeOn(line, 0) ? 1 : 0;
+    EXPECT_EQ(held, 3);
+}
+
+TEST_F(SpawnerTest, WaitingCubesStandBesideTheBoardAndHoldNoCell) {
+    PlayWithSpawner({"RED . ."}, {2, 0}, {Colors::BLUE, Colors::BLUE});
+    Spawner* spawner = SpawnerOn(2, 0);
+    float rightEdge = Cell(2, 0)->gameObject().position().x + 0.5f;
+    for (auto& cube : spawner->cubeList) {
+        EXPECT_GT(cube->gameObject().position().x - 0.3f, rightEdge);
+        EXPECT_FALSE(cube->myGrid);
+        EXPECT_FALSE(cube->GetComponent<BoxCollider>()->enabled());
+    }
+    EXPECT_EQ(CubeOn(1, 0), nullptr);
+    EXPECT_EQ(CubeOn(2, 0), nullptr);
+}
+
+TEST_F(SpawnerTest, LeavingTheCellReleasesTheNextCubeAndADropBackDoesNot) {
+    PlayWithSpawner({". . RED", ". . ."}, {2, 0}, {Colors::BLUE, Colors::GREEN});
+    Spawner* spawner = SpawnerOn(2, 0);
+    DragCell(2, 0, 2, 0);  // picked up and put back
+    EXPECT_EQ(spawner->cubeList.size(), 2u);
+    EXPECT_EQ(CubeOn(2, 0)->cubeColor, Colors::RED);
+
+    DragCell(2, 0, 0, 1);
+    EXPECT_EQ(spawner->cubeList.size(), 1u);
+    Seconds(0.5);
+    ASSERT_NE(CubeOn(2, 0), nullptr);
+    EXPECT_EQ(CubeOn(2, 0)->cubeColor, Colors::BLUE);  // the released cube flew to the cell it serves
+}
+
+class GroupTest : public BoardTest {
+protected:
+    MultipleBox* PlayWithGroup(const std::vector<std::string>& rows, std::vector<CellRef> cubes) {
+        LevelData level = MakeLevel(rows);
+        level.groups.push_back({std::move(cubes)});
+        PlayLevel(level);
+        return scene().FindObjectOfType<MultipleBox>();
+    }
+};
+
+TEST_F(GroupTest, ThreeInARowMakeThreeCollidersAndThreeRopes) {
+    MultipleBox* group = PlayWithGroup({"RED RED RED ."}, {{0, 0}, {1, 0}, {2, 0}});
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->connectorMap.size(), 3u);
+    EXPECT_EQ(RopeManager::Instance->solvers.size(), 3u);
+    for (auto& cube : group->cubes) {
+        EXPECT_FALSE(cube->boxCollider->enabled());
+        EXPECT_TRUE(cube->fakeRope->activeInHierarchy());
+    }
+    EXPECT_FALSE(group->cubes[0]->stickyCubes);
+    EXPECT_TRUE(group->cubes[1]->stickyCubes);
+}
+
+TEST_F(GroupTest, DiagonalCubesGetNoColliderBetweenThem) {
+    MultipleBox* group = PlayWithGroup({"RED . .", ". RED ."}, {{0, 0}, {1, 1}});
+    EXPECT_EQ(group->connectorMap.size(), 0u);
+    EXPECT_EQ(RopeManager::Instance->solvers.size(), 0u);
+}
+
+TEST_F(GroupTest, DraggingTheGroupMovesEveryCubeByTheSameCells) {
+    MultipleBox* group = PlayWithGroup({"RED BLUE . .", ". . . ."}, {{0, 0}, {1, 0}});
+    CubeController* red = CubeOn(0, 0);
+    CubeController* blue = CubeOn(1, 0);
+    ASSERT_TRUE(red && blue);
+    EXPECT_FALSE(MultipleBox::StickClicked());
+    DragCell(0, 0, 2, 1);
+    EXPECT_TRUE(MultipleBox::StickClicked());
+    EXPECT_EQ(CubeOn(2, 1), red);
+    EXPECT_EQ(CubeOn(3, 1), blue);
+    EXPECT_EQ(CubeOn(0, 0), nullptr);
+    EXPECT_EQ(CubeOn(1, 0), nullptr);
+    Seconds(0.5);
+    EXPECT_EQ(group->connectorMap.size(), 1u);  // rebuilt where the cubes now stand
+}
+
+TEST_F(GroupTest, TheLastCubeLeftBecomesASingleCubeAgain) {
+    MultipleBox* group = PlayWithGroup({"RED BLUE ."}, {{0, 0}, {1, 0}});
+    Ref<MultipleBox> groupRef(group);
+    CubeController* red = CubeOn(0, 0);
+    CubeController* blue = CubeOn(1, 0);
+    red->CloseCube();
+    Frames(1);
+    EXPECT_FALSE(groupRef);  // the group object is gone with its last member
+    EXPECT_FALSE(blue->stickyCubes);
+    EXPECT_TRUE(blue->boxCollider->enabled());
+    EXPECT_FALSE(blue->fakeRope->activeSelf());
+    EXPECT_EQ(RopeManager::Instance->solvers.size(), 1u);
+    EXPECT_FALSE(RopeManager::Instance->solvers[0]);  // its rope was removed
+    DragCell(1, 0, 2, 0);
+    EXPECT_EQ(CubeOn(2, 0), blue);
+}
+
+TEST_F(GroupTest, TheLeaderLeavingHandsTheLeadToTheNextCube) {
+    MultipleBox* group = PlayWithGroup({"RED BLUE GREEN ."}, {{0, 0}, {1, 0}, {2, 0}});
+    CubeController* blue = CubeOn(1, 0);
+    CubeOn(0, 0)->CloseCube();
+    EXPECT_EQ(group->leaderCube.Get(), blue);
+    EXPECT_FALSE(blue->stickyCubes);
+    EXPECT_EQ(group->connectorMap.size(), 1u);
+}
+
+TEST_F(GroupTest, ABuildOfTheNextLevelRemovesTheRopes) {
+    PlayWithGroup({"RED RED ."}, {{0, 0}, {1, 0}});
+    Ref<GameObject> rope = RopeManager::Instance->solvers.at(0);
+    RopeManager::Instance->ResetRopes();
+    Frames(1);
+    EXPECT_FALSE(rope);
+    EXPECT_TRUE(RopeManager::Instance->solvers.empty());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The label font: it bakes from the installed fonts and lays labels out centred, so a count
+// over a boat sits on the boat whatever its digits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/render/gl/font_atlas.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::gl::DecodeUtf8;
+using engine::gl::FontAtlas;
+
+struct Box {
+    Vec2 lo{1e9f}, hi{-1e9f};
+};
+
+Box BoxOf(const std::vector<FontAtlas::Quad>& quads) {
+    Box b;
+    for (const auto& q : quads) {
+        b.lo = glm::min(b.lo, glm::min(q.p0, q.p1));
+        b.hi = glm::max(b.hi, glm::max(q.p0, q.p1));
+    }
+    return b;
+}
+
+class FontAtlasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        font = new FontAtlas();
+        loaded = font->Load(FontAtlas::DefaultFontPaths());
+    }
+    static void TearDownTestSuite() { delete font; }
+    void SetUp() override {
+        if (!loaded) GTEST_SKIP() << "no label font installed (fonts-quicksand or fonts-dejavu-core)";
+    }
+    static FontAtlas* font;
+    static bool loaded;
+};
+FontAtlas* FontAtlasTest::font = nullptr;
+bool FontAtlasTest::loaded = false;
+
+TEST_F(FontAtlasTest, PrefersTheRoundedFontAndFallsBack) {
+    EXPECT_NE(font->path().find("Quicksand"), std::string::npos) << font->path();
+    FontAtlas fallback;
+    ASSERT_TRUE(fallback.Load({"/nonexistent/font.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}));
+    EXPECT_EQ(fallback.path(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_FALSE(FontAtlas().Load({"/nonexistent/font.ttf"}));
+}
+
+TEST_F(FontAtlasTest, GlyphsAreBakedAsDistanceFields) {
+    auto quads = font->Layout("8");
+    ASSERT_EQ(quads.size(), 1u);
+    const auto& q = quads[0];
+    // Inside the glyph's rectangle the field spans both sides of the edge.
+    int x0 = static_cast<int>(q.uv0.x * font->width()), x1 = static_cast<int>(q.uv1.x * font->width());
+    int y0 = static_cast<int>(q.uv1.y * font->height()), y1 = static_cast<int>(q.uv0.y * font->height());
+    ASSERT_LT(x0, x1);
+    ASSERT_LT(y0, y1);
+    int inside = 0, outside = 0, edge = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            int v = font->pixels()[static_cast<std::size_t>(y * font->width() + x)];
+            inside += v > 160;
+            outside += v < 90;
+            edge += v >= 90 && v <= 160;
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
+    EXPECT_GT(edge, 0);  // a soft ramp, not a hard mask
+}
+
+TEST_F(FontAtlasTest, LabelsAreCentredOnTheirPosition) {
+    for (const char* text : {"1", "12", "Level 12", "6/6"}) {
+        SCOPED_TRACE(text);
+        Box b = BoxOf(font->Layout(text));
+        EXPECT_NEAR(b.lo.x + b.hi.x, 0.0f, 0.08f);
+        EXPECT_NEAR(b.lo.y + b.hi.y, 0.0f, 0.25f);
+        EXPECT_LT(b.hi.y - b.lo.y, 1.2f);  // in line heights
+    }
+    // Each further digit adds the same advance.
+    auto width = [&](const char* text) {
+        Box b = BoxOf(font->Layout(text));
+        return b.hi.x - b.lo.x;
+    };
+    float advance = width("11") - width("1");
+    EXPECT_GT(advance, 0.1f);
+    EXPECT_NEAR(width("1111") - width("11"), 2.0f * advance, 1e-3f);
+
+    Box two = BoxOf(font->Layout("Tap\nto play"));
+    EXPECT_GT(two.hi.y - two.lo.y, 1.5f);
+    EXPECT_NEAR(two.lo.y + two.hi.y, 0.0f, 0.25f);
+}
+
+TEST_F(FontAtlasTest, SpacesAdvanceAndUnknownCharactersStillShow) {
+    EXPECT_TRUE(font->Layout(" ").empty());
+    Box spaced = BoxOf(font->Layout("1 1")), tight = BoxOf(font->Layout("11"));
+    EXPECT_GT(spaced.hi.x - spaced.lo.x, tight.hi.x - tight.lo.x);
+    EXPECT_EQ(font->Layout("\xE2\x98\x83").size(), 1u);  // a snowman the atlas lacks: drawn as '?'
+    EXPECT_EQ(font->Layout("caf\xC3\xA9").size(), 4u);
+}
+
+TEST(Utf8, DecodesAndReplacesMalformedBytes) {
+    EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC"), U"a\u00E9\u20AC");
+    EXPECT_EQ(DecodeUtf8("\xF0\x9F\x9A\xA2"), U"\U0001F6A2");
+    EXPECT_EQ(DecodeUtf8("x\xC3"), U"x\uFFFD");     // cut short
+    EXPECT_EQ(DecodeUtf8("\xC3(y"), U"\uFFFD(y");  // bad continuation
+    EXPECT_EQ(DecodeUtf8("\xFF"), U"\uFFFD");
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The renderer on a real GL context (Xvfb and Mesa in CI): frames show the scene where the
+// camera says it is, within the draw budget, with shadows, flashes and labels; the window
+// runner saves screenshots. Frames are saved under the build's screenshots/ folder for a
+// person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/window_runner.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl/image_io.h"
+#include "platform/render/gl/renderer.h"
+#include "platform/render/renderers.h"
+#include "platform/window/window.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 540, kHeight = 960;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+struct Frame {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    // Screen points are bottom-up; the frame's rows run top-down.
+    Rgb At(int x, int yUp) const {
+        std::size_t i = (static_cast<std::size_t>(height - 1 - yUp) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+float Distance(const Rgb& a, const Color& c) {
+    float dr = static_cast<float>(a.r) - c.r * 255.0f, dg = static_cast<float>(a.g) - c.g * 255.0f,
+          db = static_cast<float>(a.b) - c.b * 255.0f;
+    return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+// Which of the palette a lit pixel shows: compared by hue, since light and shade change
+// brightness but not which colour a thing is.
+int NearestHue(const Rgb& p, const std::vector<Color>& palette) {
+    Vec3 q = glm::normalize(Vec3(p.r, p.g, p.b) + Vec3(1e-3f));
+    int best = -1;
+    float bestDistance = 1e9f;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        Vec3 c = glm::normalize(Vec3(palette[i].r, palette[i].g, palette[i].b) + Vec3(1e-3f));
+        float d = glm::distance(q, c);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+float Brightness(const Rgb& p) { return (static_cast<float>(p.r) + static_cast<float>(p.g) + static_cast<float>(p.b)) / 3.0f; }
+
+class RenderSmokeTest : public testing_support::EngineTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.visible = false;
+        window = Window::Create(options, setupError).release();
+        if (!window) return;
+        renderer = new gl::Renderer();
+        if (!renderer->Init(setupError)) {
+            delete renderer;
+            renderer = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            GTEST_SKIP() << "no display; CTest runs this binary under xvfb-run";
+        }
+        ASSERT_TRUE(window && renderer) << setupError;
+        window->MakeCurrent();
+        engine->input().SetScreenSize(kWidth, kHeight);
+    }
+
+    // The game's camera framing: above and behind the board, pitched down, portrait.
+    Camera* AddCamera() {
+        GameObject* eye = scene().CreateObject("Main Camera");
+        eye->localPosition = {0.0f, 13.0f, -6.5f};
+        eye->SetEulerAngles({62.0f, 0.0f, 0.0f});
+        auto* camera = eye->AddComponent<Camera>();
+        camera->isMain = true;
+        camera->fieldOfView = 52.0f;
+        camera->backgroundColor = kBackground;
+        return camera;
+    }
+
+    MeshRenderer* AddShape(MeshKind kind, const Material* material, const Vec3& position, const Vec3& scale) {
+        GameObject* o = scene().CreateObject("shape");
+        o->localPosition = position;
+        o->localScale = scale;
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = kind;
+        if (material) r->sharedMaterials.push_back(material);
+        return r;
+    }
+
+    SpriteRenderer* AddTile(const Vec3& position) {
+        GameObject* o = scene().CreateObject("tile");
+        o->localPosition = position;
+        auto* s = o->AddComponent<SpriteRenderer>();
+        s->size = {0.92f, 0.92f};
+        s->color = kTile;
+        return s;
+    }
+
+    Frame Draw(const std::string& screenshotName = "") {
+        renderer->Render(scene(), kWidth, kHeight, engine->clock().unscaledTime);
+        Frame f;
+        EXPECT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
+        if (!screenshotName.empty()) {
+            gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + screenshotName + ".png", f.rgba, f.width, f.height);
+        }
+        return f;
+    }
+
+    Vec2 Screen(const Vec3& world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
+
+    static constexpr Color kBackground{0.55f, 0.82f, 0.95f, 1.0f};
+    static constexpr Color kTile{0.93f, 0.89f, 0.80f, 1.0f};
+    Material red{"Colors/RED", {0.93f, 0.25f, 0.27f, 1.0f}, 0.4f};
+    Material yellow{"Colors/YELLOW", {1.0f, 0.82f, 0.18f, 1.0f}, 0.4f};
+    Material blue{"Colors/BLUE", {0.2f, 0.45f, 0.95f, 1.0f}, 0.4f};
+    Material green{"Colors/GREEN", {0.3f, 0.8f, 0.35f, 1.0f}, 0.4f};
+    Material stone{"Stone", {0.95f, 0.95f, 0.95f, 1.0f}, 0.1f};
+    Material sea{"Water", {0.45f, 0.8f, 0.86f, 1.0f}, 0.8f};
+    Material planks{"Quay", {0.86f, 0.72f, 0.55f, 1.0f}, 0.1f};
+    Material asphalt{"Road", {0.47f, 0.52f, 0.62f, 1.0f}, 0.1f};
+    Material cream{"Trim", {0.98f, 0.96f, 0.9f, 1.0f}, 0.3f};
+    Material skin{"Skin", {1.0f, 0.84f, 0.7f, 1.0f}, 0.2f};
+    Material gold{"Coin", {1.0f, 0.78f, 0.2f, 1.0f}, 0.8f};
+
+    static inline Window* window = nullptr;
+    static inline gl::Renderer* renderer = nullptr;
+    static inline std::string setupError;
+};
+
+TEST_F(RenderSmokeTest, CubesShowWhereTheCameraProjectsThem) {
+    AddCamera();
+    for (int x = -1; x <= 1; ++x) {
+        for (int z = -1; z <= 1; ++z) AddTile({static_cast<float>(x), 0.0f, static_cast<float>(z)});
+    }
+    struct Placed {
+        const Material* material;
+        Vec3 position;
+    };
+    std::vector<Placed> cubes = {{&red, {-1, 0.4f, 1}}, {&yellow, {1, 0.4f, 1}}, {&blue, {-1, 0.4f, -1}}, {&green, {1, 0.4f, -1}}};
+    for (const Placed& c : cubes) AddShape(MeshKind::RoundedBox, c.material, c.position, Vec3(0.8f));
+
+    Frame f = Draw("smoke_cubes");
+    ASSERT_EQ(f.width, kWidth);
+    ASSERT_EQ(f.height, kHeight);
+
+    // The corners show the sky, which is the camera's background with a gentle gradient.
+    for (Vec2 corner : {Vec2(2, 2), Vec2(kWidth - 3, 2), Vec2(2, kHeight - 3), Vec2(kWidth - 3, kHeight - 3)}) {
+        EXPECT_LT(Distance(f.At(static_cast<int>(corner.x), static_cast<int>(corner.y)), kBackground), 45.0f)
+            << "corner " << corner.x << "," << corner.y;
+    }
+    // Each cube's top face, where the camera puts it, shows that cube's colour.
+    std::vector<Color> palette = {kBackground, kTile, red.color, yellow.color, blue.color, green.color};
+    for (std::size_t i = 0; i < cubes.size(); ++i) {
+        Vec2 p = Screen(cubes[i].position + Vec3(0.0f, 0.4f, 0.0f));
+        int matches = 0, samples = 0;
+        for (int dy = -4; dy <= 4; dy += 2) {
+            for (int dx = -4; dx <= 4; dx += 2) {
+                matches += NearestHue(f.At(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy), palette) == static_cast<int>(i) + 2;
+                ++samples;
+            }
+        }
+        EXPECT_GT(matches, samples * 3 / 4) << cubes[i].material->name << " at " << p.x << "," << p.y;
+    }
+    // Between the cubes, at the board's centre, the tile shows rather than the sky.
+    Vec2 centre = Screen({0.0f, 0.0f, 0.0f});
+    EXPECT_LT(Distance(f.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), kTile), 60.0f);
+}
+
+TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
+    AddCamera();
+    // The harbour as the game lays it out: boats at the quay nearest the camera, the board in
+    // the middle, the road with its queue beyond.
+    AddShape(MeshKind::Water, &sea, {0, -0.35f, 0}, {90, 1, 90});
+    AddShape(MeshKind::Quay, &planks, {0, -0.2f, 0.9f}, {8.4f, 0.5f, 9.4f});
+    AddShape(MeshKind::Road, &asphalt, {0, -0.1f, 7.0f}, {16, 0.3f, 2.4f});
+    const Material* colours[] = {&red, &blue, &yellow, &green};
+    for (int i = 0; i < 100; ++i) {
+        Vec3 p{static_cast<float>(i % 10) * 0.72f - 3.24f, 0.3f, static_cast<float>(i / 10) * 0.72f - 2.24f};
+        AddShape(MeshKind::RoundedBox, colours[(i * 7 / 3) % 4], p, Vec3(0.56f));
+        AddTile({p.x, 0.06f, p.z})->size = {0.66f, 0.66f};
+    }
+    for (int i = 0; i < 6; ++i) {
+        auto* boat = AddShape(MeshKind::Hull, colours[i % 4], {static_cast<float>(i) * 1.9f - 4.75f, -0.3f, -4.6f},
+                              {1.4f, 0.7f, 2.6f});
+        boat->sharedMaterials.push_back(&cream);
+        float x = static_cast<float>(i) * 0.8f - 2.0f;
+        AddShape(MeshKind::Capsule, colours[(i + 1) % 4], {x, 0.55f, 7.0f}, {0.9f, 0.9f, 0.9f});
+        AddShape(MeshKind::Sphere, &skin, {x, 1.2f, 7.0f}, Vec3(0.42f));
+    }
+    AddShape(MeshKind::Coin, &gold, {3.6f, 1.0f, 5.6f}, Vec3(0.7f));
+    AddShape(MeshKind::Cylinder, &cream, {-3.9f, 0.3f, 5.6f}, {0.5f, 0.8f, 0.5f});
+    auto* line = scene().CreateObject("path")->AddComponent<LineRenderer>();
+    line->positions = {{-3.5f, 0.5f, -3.0f}, {0, 0.5f, -3.2f}, {3.5f, 0.5f, -3.0f}};
+    line->color = {1.0f, 1.0f, 1.0f, 0.8f};
+    line->width = 0.08f;
+    auto* label = scene().CreateObject("moves")->AddComponent<TextMesh>();
+    label->gameObject().localPosition = {0.0f, 2.4f, 5.6f};
+    label->text = "12 moves";
+
+    Draw("smoke_harbour");
+    EXPECT_EQ(renderer->lastStats().meshInstances, 100 + 3 + 18 + 2);
+    EXPECT_EQ(renderer->lastStats().sprites, 100);
+    EXPECT_LE(renderer->lastDrawCalls(), 50);
+    // Drawing twice changes nothing: the renderer only reads the scene.
+    int first = renderer->lastDrawCalls();
+    Draw();
+    EXPECT_EQ(renderer->lastDrawCalls(), first);
+}
+
+TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
+    AddCamera();
+    AddShape(MeshKind::Quay, &stone, {0, -0.5f, 0}, {12, 1, 12});
+    AddShape(MeshKind::Box, &red, {0, 1.0f, 0}, {1, 2, 1});
+    Vec3 toSun = glm::normalize(renderer->settings().lightDirection);
+    // From the box's middle height away from the sun down to the floor: in its shadow.
+    Vec3 shaded = Vec3(0, 1.0f, 0) - toSun * (1.0f / toSun.y);
+    Vec3 lit = Vec3(0, 1.0f, 0) + toSun * (1.0f / toSun.y);
+    Frame f = Draw("smoke_shadow");
+    Vec2 s = Screen({shaded.x, 0.0f, shaded.z}), l = Screen({lit.x, 0.0f, lit.z});
+    float dark = Brightness(f.At(static_cast<int>(s.x), static_cast<int>(s.y)));
+    float bright = Brightness(f.At(static_cast<int>(l.x), static_cast<int>(l.y)));
+    EXPECT_LT(dark, bright - 25.0f) << "shadowed " << dark << " lit " << bright;
+    // Light enough to stay friendly: a shadow is a shade, not a hole.
+    EXPECT_GT(dark, 0.4f * bright);
+}
+
+TEST_F(RenderSmokeTest, HiddenCubesVanishAndFlashingOnesLightUp) {
+    AddCamera();
+    MeshRenderer* cube = AddShape(MeshKind::RoundedBox, &blue, {0, 0.4f, 0}, Vec3(1.0f));
+    Vec2 p = Screen({0.0f, 0.9f, 0.0f});
+    auto sample = [&] {
+        Frame f = Draw();
+        return f.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    Rgb normal = sample();
+    EXPECT_EQ(NearestHue(normal, {kBackground, blue.color}), 1);
+
+    cube->flash = 1.0f;
+    cube->flashColor = Color::White();
+    Rgb flashed = sample();
+    EXPECT_GT(Brightness(flashed), Brightness(normal) + 40.0f);
+
+    cube->gameObject().SetActive(false);
+    EXPECT_LT(Distance(sample(), kBackground), 45.0f);
+    cube->gameObject().SetActive(true);
+    cube->SetEnabled(false);
+    EXPECT_LT(Distance(sample(), kBackground), 45.0f);
+}
+
+TEST_F(RenderSmokeTest, LabelsDrawOverTheScene) {
+    AddCamera();
+    AddShape(MeshKind::Box, &blue, {0, 0.5f, 0}, Vec3(3.0f, 1.0f, 3.0f));
+    auto* label = scene().CreateObject("count")->AddComponent<TextMesh>();
+    label->gameObject().localPosition = {0.0f, 1.2f, 0.0f};
+    label->text = "8";
+    label->fontSize = 1.5f;
+    label->color = Color::White();
+    Frame f = Draw("smoke_label");
+    Vec2 p = Screen({0.0f, 1.2f, 0.0f});
+    int white = 0;
+    for (int dy = -30; dy <= 30; dy += 3) {
+        for (int dx = -20; dx <= 20; dx += 2) {
+            Rgb c = f.At(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+            white += c.r > 235 && c.g > 235 && c.b > 235;
+        }
+    }
+    EXPECT_GT(white, 20) << "the label's white fill over the blue box";
+}
+
+TEST_F(RenderSmokeTest, WithoutACameraTheFrameIsPlainAndNothingBreaks) {
+    AddShape(MeshKind::RoundedBox, &red, {0, 0, 0}, Vec3(1.0f));
+    Frame f = Draw();
+    ASSERT_EQ(f.width, kWidth);
+    Rgb c = f.At(kWidth / 2, kHeight / 2);
+    EXPECT_LT(Brightness(c), 80.0f);
+    EXPECT_EQ(renderer->lastDrawCalls(), 0);
+}
+
+// The PNG's own header: the signature, then the IHDR chunk with big-endian width and height.
+bool PngSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(signature, signature + 8, header) || std::string(header + 12, header + 16) != "IHDR") return false;
+    auto be = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+    width = be(16);
+    height = be(20);
+    return true;
+}
+
+TEST_F(RenderSmokeTest, TheWindowRunnerSavesAScreenshotAndCloses) {
+    AddCamera();
+    AddShape(MeshKind::RoundedBox, &yellow, {0, 0.4f, 0}, Vec3(1.0f));
+    std::string path = std::string(QUAYSIDE_SCREENSHOT_DIR) + "/runner.png";
+    std::filesystem::remove(path);
+    int code = quayside::RunWindow(*engine, 270, 480, path, 0.2);
+    window->MakeCurrent();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(engine->isQuitting());
+    EXPECT_GE(engine->clock().unscaledTime, 0.2);
+    EXPECT_FALSE(engine->draw);
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngSize(path, w, h));
+    EXPECT_EQ(w, 270);
+    EXPECT_EQ(h, 480);
+    // The engine's screen followed the window, so the camera's aspect is the window's.
+    EXPECT_EQ(engine->input().screenWidth(), 270);
+    EXPECT_EQ(engine->input().screenHeight(), 480);
+}
+
+}  // namespace

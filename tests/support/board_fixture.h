@@ -1,0 +1,53 @@
+#pragma once
+// A harbour scene playing one level given in the level-file notation, with a finger that
+// drags as a player's would: through the engine's input, the camera and the physics ray.
+#include "board/cube_controller.h"
+#include "board/grid_manager.h"
+#include "board/grid_single.h"
+#include "flow/level_manager.h"
+#include "platform/render/camera.h"
+#include "scene/harbour_scene.h"
+#include "support/engine_fixture.h"
+#include "support/level_fixture.h"
+
+namespace testing_support {
+
+class BoardTest : public EngineTest {
+protected:
+    using Kind = engine::PointerEvent::Kind;
+
+    void PlayLevel(const quayside::LevelData& level, double settleSeconds = 0.5) {
+        engine->input().SetScreenSize(1080, 1920);
+        quayside::Catalogue catalogue;
+        catalogue.levels.push_back(level);
+        quayside::BuildHarbourScene(*engine, catalogue);
+        Seconds(settleSeconds);
+    }
+    void Play(const std::vector<std::string>& rows) { PlayLevel(MakeLevel(rows)); }
+
+    quayside::GridManager* grid() { return quayside::GridManager::Instance.Get(); }
+    quayside::GridSingle* Cell(int line, int cell) { return grid()->lineGrids[line][cell].Get(); }
+    quayside::CubeController* CubeOn(int line, int cell) { return Cell(line, cell)->myCube.Get(); }
+    engine::Vec2 ScreenOf(engine::Vec3 world) { return engine::Vec2(engine::Camera::main()->WorldToScreenPoint(world)); }
+
+    // Press on a world point, move there in small steps, wait for the carried object, release.
+    void Drag(engine::Vec3 from, engine::Vec3 to, int steps = 30) {
+        engine->input().QueuePointer({Kind::Press, ScreenOf(from)});
+        Frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            engine->input().QueuePointer({Kind::Move, ScreenOf(glm::mix(from, to, float(i) / float(steps)))});
+            Frames(1);
+        }
+        Seconds(0.6);
+        engine->input().QueuePointer({Kind::Release, ScreenOf(to)});
+        Seconds(0.5);
+    }
+    void DragCell(int line, int cell, int toLine, int toCell) {
+        engine::Vec3 from = CubeOn(line, cell)->gameObject().position();
+        engine::Vec3 to = Cell(toLine, toCell)->gameObject().position();
+        to.y = from.y;
+        Drag(from, to);
+    }
+};
+
+}  // namespace testing_support
