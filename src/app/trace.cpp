@@ -16,7 +16,7 @@ TraceWriter::TraceWriter(const std::string& path, engine::Engine& engine) : _eng
     });
     _analyticsRecorder = engine::Analytics::AddRecorder([this](const engine::AnalyticsEvent& event) {
         if (event.name == "initialise") return;
-        nlohmann::json fields = {{"event", event.name}, {"level", event.level}};
+        nlohmann::ordered_json fields = {{"event", event.name}, {"level", event.level}};
         if (event.name == "game_finished") {
             fields["won"] = event.won;
             fields["score"] = event.score;
@@ -32,7 +32,7 @@ TraceWriter::~TraceWriter() {
     std::fclose(_file);
 }
 
-void TraceWriter::Write(const std::string& type, nlohmann::json fields) {
+void TraceWriter::Write(const std::string& type, nlohmann::ordered_json fields) {
     if (!_file) return;
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["t"] = std::round(_engine.clock().unscaledTime * 1000.0) / 1000.0;

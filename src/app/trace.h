@@ -24,7 +24,7 @@ public:
     TraceWriter& operator=(const TraceWriter&) = delete;
 
     bool ok() const { return _file != nullptr; }
-    void Write(const std::string& type, nlohmann::json fields);
+    void Write(const std::string& type, nlohmann::ordered_json fields);
 
 private:
     std::FILE* _file = nullptr;

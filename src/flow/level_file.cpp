@@ -551,6 +551,22 @@ void CheckBoatsCanFill(const std::vector<Colors>& boats, const Board& board, con
     }
 }
 
+// The board checks its lines as soon as its cubes settle, seconds before the first passengers
+// arrive: a line that is already full in the first boat's colour would close with nobody to
+// board, and the boat would never sail.
+void CheckNoLineClosesAtStart(const std::vector<Colors>& boats, const Board& board, Problems& problems) {
+    for (std::size_t line = 0; line < board.lines.size(); ++line) {
+        bool full = board.lengths[line] > 0;
+        for (const CellSpec& cell : board.lines[line]) {
+            if (cell.exists && cell.cube != boats.front()) full = false;
+        }
+        if (!full) continue;
+        problems.Error("board column " + std::to_string(line) + " is already full of " +
+                       std::string(ColorName(boats.front())) +
+                       ", the first boat's colour; it would close before any passenger arrives");
+    }
+}
+
 LevelLoad ParseLevelDocument(const json& doc, const std::string& label, int presetCount) {
     LevelLoad result;
     Problems problems(label, result.problems);
@@ -636,7 +652,10 @@ LevelLoad ParseLevelDocument(const json& doc, const std::string& label, int pres
     const Board* knownBoard = board ? &*board : nullptr;
     if (doc.contains("spawners")) level.spawners = ParseSpawners(doc["spawners"], knownBoard, problems);
     if (doc.contains("groups")) level.groups = ParseGroups(doc["groups"], knownBoard, problems);
-    if (board && boatsOk) CheckBoatsCanFill(level.boatColors, *board, level.spawners, problems);
+    if (board && boatsOk) {
+        CheckBoatsCanFill(level.boatColors, *board, level.spawners, problems);
+        CheckNoLineClosesAtStart(level.boatColors, *board, problems);
+    }
 
     if (problems.HasErrors()) return result;
     level.lines = std::move(board->lines);

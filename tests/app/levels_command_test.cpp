@@ -14,7 +14,7 @@ namespace {
 using namespace quayside;
 using testing_support::TempFolder;
 
-constexpr const char* kGoodLevel = R"({"boatColors": ["RED"], "board": ["RED RED .", "RED . BLUE"]})";
+constexpr const char* kGoodLevel = R"({"boatColors": ["RED"], "board": ["RED RED .", "BLUE . RED"]})";
 
 struct CommandRun {
     int code = -1;
@@ -68,7 +68,7 @@ TEST_F(LevelsCheck, ValidFilesExitZeroAndSaySo) {
 }
 
 TEST_F(LevelsCheck, WarningsArePrintedButDoNotFail) {
-    std::string level = folder.Write("w.json", R"({"boatColors": ["RED"], "board": ["RED RED"], "totalCharacter": 5})");
+    std::string level = folder.Write("w.json", R"({"boatColors": ["RED"], "board": ["RED .", ". RED"], "totalCharacter": 5})");
     CommandRun run = Levels({"check", level});
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out,

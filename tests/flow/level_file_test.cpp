@@ -20,12 +20,12 @@ using testing_support::TempFolder;
 
 constexpr int kPresets = 3;
 
-// Lines: 0 = [RED, RED], 1 = [RED, free], 2 = [free, BLUE]. One RED boat.
+// Lines: 0 = [RED, BLUE], 1 = [RED, free], 2 = [free, RED]. One RED boat.
 json BaseLevel() {
     return json::parse(R"({
         "boatColors": ["RED"],
-        "board": ["RED RED  .",
-                  "RED .    BLUE"]
+        "board": ["RED  RED  .",
+                  "BLUE .    RED"]
     })");
 }
 
@@ -61,7 +61,7 @@ TEST(LevelFile, ReadsRowsIntoLinesWithHolesSpawnersAndGroups) {
         "boatColors": ["RED", "BLUE"],
         "totalCharacter": 12,
         "board": ["RED   BLUE  .",
-                  "RED   .     BLUE",
+                  "BLUE  .     BLUE",
                   "RED   -     BLUE"],
         "spawners": [{"cell": [1, 1], "cubes": ["BLUE", "RED"]}],
         "groups": [{"cubes": [[2, 1], [2, 2]]}, {"cubes": [[0, 1], [0, 0], [0, 2]]}]
@@ -104,7 +104,7 @@ TEST(LevelFile, ReadsRowsIntoLinesWithHolesSpawnersAndGroups) {
 
 TEST(LevelFile, AbsentOptionalFieldsTakeTheirDefaults) {
     auto load = ParseLevel(LevelText(json::parse(R"({"boatColors": ["RED", "BLUE"],
-        "board": ["RED BLUE", "RED BLUE"]})")), "a.json", kPresets);
+        "board": ["RED BLUE", "BLUE RED"]})")), "a.json", kPresets);
     ASSERT_TRUE(load.level) << Dump(load.problems);
     EXPECT_TRUE(load.problems.empty()) << Dump(load.problems);
     EXPECT_EQ(load.level->moveCount, 0);
@@ -123,13 +123,13 @@ TEST(LevelFile, AcceptsEdgeCasesThatArePlayable) {
         const char* patch;
     };
     const Case cases[] = {
-        {"spawner cubes count towards a boat", R"({"boatColors": ["BLUE", "BLUE"],
+        {"spawner cubes count towards a boat", R"({"boatColors": ["BLUE", "BLUE"], "board": ["RED RED .", "BLUE . ."],
             "spawners": [{"cell": [2, 0], "cubes": ["BLUE", "BLUE", "BLUE"]}]})"},
         {"only the shortest line has to be fillable", R"({"boatColors": ["BLUE", "BLUE", "BLUE"],
-            "board": ["BLUE BLUE", "BLUE -"]})"},
-        {"lines of different lengths", R"({"board": ["RED RED .", "RED - .", "- - BLUE"]})"},
+            "board": ["BLUE BLUE BLUE .", ". . . -"]})"},
+        {"lines of different lengths", R"({"board": ["RED BLUE .", "BLUE - .", "- - RED"]})"},
         {"a whole number written with a decimal point", R"({"moveCount": 3.0})"},
-        {"extra whitespace between tokens", R"({"board": ["  RED\tRED   . ", "RED . BLUE"]})"},
+        {"extra whitespace between tokens", R"({"board": ["  RED\tRED   . ", "BLUE . RED"]})"},
         {"a spawner on a cell that starts with a cube", R"({"spawners": [{"cell": [0, 0], "cubes": ["RED"]}]})"},
         {"the last camera preset", R"({"type": 2})"},
     };
@@ -189,6 +189,9 @@ TEST(LevelFile, RejectsBadLevelsWithAMessageNamingThePlace) {
          "boatColors: 2 RED boats need at least 4 RED cubes (2 for the shortest line), but the board and "
          "spawners hold 3"},
         {patched(R"({"boatColors": ["RED", "YELLOW"]})"), "boatColors: 1 YELLOW boat needs at least 2 YELLOW cubes"},
+        // A line that closes before any passenger has arrived would keep its boat forever.
+        {patched(R"({"board": ["RED BLUE .", "RED . BLUE"]})"),
+         "board column 0 is already full of RED, the first boat's colour; it would close before any passenger arrives"},
         // Numbers.
         {patched(R"({"type": 3})"), "type: 3 is not a camera preset (0 to 2)"},
         {patched(R"({"type": -1})"), "type: -1 is not a camera preset"},
@@ -249,7 +252,8 @@ TEST(LevelFile, RejectsBadLevelsWithAMessageNamingThePlace) {
 // Each cube links to its orthogonal neighbours, so a chain may bend; what is cut off from the
 // largest part is named, even when that is the first cube.
 TEST(LevelFile, GroupConnectivityNamesTheDetachedCube) {
-    const std::string board = R"("board": ["RED RED RED", "RED RED RED", "RED RED RED"])";
+    // A free last row, so no red column is full at the start.
+    const std::string board = R"("board": ["RED RED RED", "RED RED RED", "RED RED RED", ". . ."])";
     struct Case {
         const char* cubes;
         const char* detached;  // nullptr: the group is connected

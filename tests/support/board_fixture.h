@@ -31,7 +31,7 @@ protected:
     engine::Vec2 ScreenOf(engine::Vec3 world) { return engine::Vec2(engine::Camera::main()->WorldToScreenPoint(world)); }
 
     // Press on a world point, move there in small steps, wait for the carried object, release.
-    void Drag(engine::Vec3 from, engine::Vec3 to, int steps = 30) {
+    void Drag(engine::Vec3 from, engine::Vec3 to, int steps = 30, double afterRelease = 0.5) {
         engine->input().QueuePointer({Kind::Press, ScreenOf(from)});
         Frames(1);
         for (int i = 1; i <= steps; ++i) {
@@ -40,13 +40,13 @@ protected:
         }
         Seconds(0.6);
         engine->input().QueuePointer({Kind::Release, ScreenOf(to)});
-        Seconds(0.5);
+        Seconds(afterRelease);
     }
-    void DragCell(int line, int cell, int toLine, int toCell) {
+    void DragCell(int line, int cell, int toLine, int toCell, double afterRelease = 0.5) {
         engine::Vec3 from = CubeOn(line, cell)->gameObject().position();
         engine::Vec3 to = Cell(toLine, toCell)->gameObject().position();
         to.y = from.y;
-        Drag(from, to);
+        Drag(from, to, 30, afterRelease);
     }
 };
 

@@ -1,0 +1,74 @@
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+namespace {
+struct Entry {
+    int id;
+    Audio::Recorder recorder;
+};
+std::vector<Entry>& Recorders() {
+    static std::vector<Entry> recorders;
+    return recorders;
+}
+int nextRecorderId = 1;
+
+std::unique_ptr<AudioBackend>& Backend() {
+    static std::unique_ptr<AudioBackend> backend = std::make_unique<RecordingAudioBackend>();
+    return backend;
+}
+}  // namespace
+
+std::string_view AudioRequestKindName(AudioRequestKind kind) {
+    switch (kind) {
+        case AudioRequestKind::OneShot: return "one_shot";
+        case AudioRequestKind::OneShotAtPoint: return "one_shot_at_point";
+        case AudioRequestKind::Play: return "play";
+        case AudioRequestKind::Stop: return "stop";
+        case AudioRequestKind::Pause: return "pause";
+        case AudioRequestKind::UnPause: return "unpause";
+    }
+    return "one_shot";
+}
+
+void RecordingAudioBackend::Submit(const AudioRequest& request) {
+    Audio::Report(request);
+    if (_inner) _inner->Submit(request);
+}
+
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    Backend() = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
+}
+
+AudioBackend& Audio::backend() { return *Backend(); }
+
+void Audio::Submit(const AudioRequest& request) { Backend()->Submit(request); }
+
+void Audio::PlayClipAtPoint(const AudioClip* clip, const Vec3& position, float volume) {
+    if (!clip) return;
+    AudioRequest request;
+    request.kind = AudioRequestKind::OneShotAtPoint;
+    request.clip = clip->name;
+    request.volume = std::clamp(volume, 0.0f, 1.0f);
+    request.positional = true;
+    request.position = position;
+    Submit(request);
+}
+
+int Audio::AddRecorder(Recorder recorder) {
+    Recorders().push_back({nextRecorderId, std::move(recorder)});
+    return nextRecorderId++;
+}
+
+void Audio::RemoveRecorder(int id) {
+    std::erase_if(Recorders(), [id](const Entry& e) { return e.id == id; });
+}
+
+void Audio::Report(const AudioRequest& request) {
+    auto recorders = Recorders();  // a recorder may detach itself
+    for (auto& e : recorders) e.recorder(request);
+}
+
+}  // namespace engine
