@@ -2,6 +2,7 @@
 #include "board/drag_cube.h"
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
+#include "platform/physics/physics.h"
 #include "flow/level_manager.h"
 #include "platform/render/camera.h"
 #include "scene/harbour_scene.h"
@@ -72,6 +73,48 @@ TEST_F(CubeDragTest, TheCarriedCubeNeverOutrunsItsMaximumSpeed) {
         EXPECT_LE(horizontal, 5.0f * static_cast<float>(kFrame) * 1.25f + 1e-4f);  // two fixed steps at most
         last = now;
     }
+}
+
+}  // namespace
+
+namespace {
+using namespace quayside;
+using testing_support::BoardTest;
+
+using CubePlacementTest = BoardTest;
+
+TEST_F(CubePlacementTest, OnlyLayerSevenTakesThePressAndOtherLayersHideNothing) {
+    Play({"RED . BLUE"});
+    CubeController* red = CubeOn(0, 0);
+    // A big box on the default layer right over the cube, between it and the camera.
+    GameObject* blocker = scene().CreateObject("Blocker");
+    blocker->SetPosition(red->gameObject().position() + Vec3(0.0f, 1.0f, 0.0f));
+    blocker->AddComponent<BoxCollider>()->size = Vec3(3.0f);
+    DragCell(0, 0, 1, 0);
+    EXPECT_EQ(CubeOn(1, 0), red);
+}
+
+TEST_F(CubePlacementTest, ACubeDroppedFarOffTheBoardLandsOnTheNearestFreeCell) {
+    Play({"RED . .", ". . BLUE"});
+    CubeController* red = CubeOn(0, 0);
+    Vec3 far = Cell(2, 0)->gameObject().position() + Vec3(4.0f, 0.0f, 0.0f);
+    far.y = red->gameObject().position().y;
+    Drag(red->gameObject().position(), far, 60);
+    EXPECT_EQ(CubeOn(2, 0), red);
+}
+
+TEST_F(CubePlacementTest, ALinkedCubeForbidsCellsWhereItsPartnerWouldLandOnACube) {
+    LevelData level = testing_support::MakeLevel({"RED RED . .", ". . . BLUE"});
+    level.groups.push_back({{{0, 0}, {1, 0}}});
+    PlayLevel(level);
+    CubeController* leader = CubeOn(0, 0);
+    // The follower sits one line to the right: the leader may not take (2, 1), whose right
+    // neighbour (3, 1) holds the blue cube; (3, 1) itself is taken; the edge cell (3, 0) fits.
+    EXPECT_FALSE(leader->CheckForForbiddenGrid(Cell(2, 1)));
+    EXPECT_TRUE(leader->CheckForForbiddenGrid(Cell(2, 0)));
+    EXPECT_TRUE(leader->CheckForForbiddenGrid(Cell(3, 0)));  // the partner's cell lies off the board
+    CubeOn(1, 0)->fakeRope->SetActive(false);  // unlinked: no longer restricts
+    EXPECT_TRUE(leader->CheckForForbiddenGrid(Cell(2, 1)));
 }
 
 }  // namespace
