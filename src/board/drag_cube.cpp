@@ -5,6 +5,7 @@
 #include "board/cube_controller.h"
 #include "board/grid_single.h"
 #include "board/multiple_box.h"
+#include "feedback/sfx_manager.h"
 #include "flow/level_holder.h"
 #include "flow/level_manager.h"
 #include "platform/core/game_object.h"
@@ -48,6 +49,7 @@ void DragCube::Press(const Ray& ray) {
     _pickedFrom = CurrentCell();
     if (cubeController) cubeController->LookForGrids(false);
     if (parent) parent->CubesLookGrids();
+    if (SFXManager::Instance) SFXManager::Instance->PlayClipOneShot(AudioEnums::SFX_Pop_Mouth_withFinger_03, 1.0f);
     dragPlane = Plane(kUp, gameObject().position());
     _isDragging = true;
     _rigidbody->isKinematic = false;
@@ -60,6 +62,7 @@ void DragCube::Release() {
     _rigidbody->isKinematic = true;
     if (cubeController) cubeController->SetGrid();
     if (parent) parent->CubesSetGrid();
+    if (SFXManager::Instance) SFXManager::Instance->PlayClipOneShot(AudioEnums::SFX_Pop_Mouth_withFinger_09, 1.0f);
     // A move is spent by a drop onto another cell; a drop back home costs nothing.
     LevelManager* levels = LevelManager::Instance.Get();
     if (levels && levels->_currentLevel && levels->_currentLevel->moveCount > 0 && CurrentCell() != _pickedFrom.Get()) {

@@ -5,13 +5,14 @@
 
 #include "board/cube_controller.h"
 #include "board/grid_single.h"
+#include "feedback/pop_sound_player.h"
 #include "flow/level_manager.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
 #include "harbour/queue_manager.h"
-#include "platform/tween/tween.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
+#include "platform/tween/tween.h"
 
 namespace quayside {
 
@@ -128,6 +129,7 @@ Routine GridManager::LineCompleteCor(std::vector<Ref<GridSingle>> completedLine)
     path.push_back(cubePoints.front() + Vec3(-0.02f, 1.13f, 1.85f));
     path.insert(path.end(), cubePoints.begin(), cubePoints.end());
     StartRoutine(SendCharsToSeats(path));
+    if (PopSoundPlayer::Instance) PopSoundPlayer::Instance->PlayPopSound1(static_cast<int>(completedLine.size()), 0.04f);
     for (const auto& cell : completedLine) {
         // Checked after each wait: the level may have been rebuilt meanwhile.
         if (cell && cell->myCube) cell->myCube->CompleteAnim();

@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "board/rope_manager.h"
+#include "feedback/sfx_manager.h"
+#include "feedback/vfx_manager.h"
 #include "flow/data_tracker.h"
 #include "flow/level_holder.h"
 #include "flow/level_size_manager.h"
@@ -84,8 +86,10 @@ void LevelManager::SpawnLevel() {
 void LevelManager::PreLevelSettings() {
     IsLevelCompleted = false;
     IsLevelFailed = false;
+    if (SFXManager* sound = SFXManager::Instance.Get()) sound->StopTickTockSound();
     if (_currentLevel->moveCount > 0) MoveCount = _currentLevel->moveCount;
     if (_currentLevel->levelTimeBySeconds > 0.0f) LevelTime = _currentLevel->levelTimeBySeconds;
+    if (SFXManager* sound = SFXManager::Instance.Get()) sound->PlayBGSound();
 }
 
 Routine LevelManager::StartCor() {
@@ -106,30 +110,44 @@ void LevelManager::LevelCompleted() {
     SetLevelCount(LevelCount() + 1);
     SetPermenantLevelCount(PermenantLevelCount() + 1);
     int rewardCount = 0;
+    if (SFXManager* sound = SFXManager::Instance.Get()) sound->StopTickTockSound();
     StartRoutine(LevelEndCor(rewardCount));
     DataTracker::Instance->LevelComplete(PermenantLevelCount() - 1);
 }
 
 Routine LevelManager::LevelEndCor(int /*rewardCount*/) {
+    if (SFXManager* sound = SFXManager::Instance.Get()) {
+        sound->StopBGSound();
+        sound->PlayClipOneShot(AudioEnums::SFX_UI_Objective_Complete_2, 1.0f);
+    }
+    if (VFXManager* effects = VFXManager::Instance.Get()) effects->LevelEndVFX();
     co_await WaitForSeconds(1.0f);
+    if (SFXManager* sound = SFXManager::Instance.Get()) sound->PlayClipOneShot(AudioEnums::SFX_Countdown_Start_1, 1.0f);
 }
 
 void LevelManager::OnNextLevelClicked(int rewardCount) { NextLevelCor(rewardCount); }
 
-void LevelManager::NextLevelCor(int /*rewardCount*/) {
+void LevelManager::NextLevelCor(int rewardCount) {
     SetLevel();
     QueueManager::Instance->SpawnChars(_currentLevel->totalCharacter);
+    if (rewardCount > 0 && VFXManager::Instance) VFXManager::Instance->SpawnCurrencyAnimation(CurrencyTypes::COIN, rewardCount);
 }
 
 void LevelManager::LevelFailed(FailType failType) {
     if (IsLevelCompleted) return;
     IsLevelFailed = true;
+    if (SFXManager* sound = SFXManager::Instance.Get()) sound->StopTickTockSound();
     StartRoutine(LevelFailCor(failType));
     DataTracker::Instance->LevelFail(PermenantLevelCount());
 }
 
 Routine LevelManager::LevelFailCor(FailType /*failType*/) {
+    if (SFXManager* sound = SFXManager::Instance.Get()) {
+        sound->StopBGSound();
+        sound->PlayClipOneShot(AudioEnums::SoftFail, 1.0f);
+    }
     co_await WaitForSeconds(1.0f);
+    if (SFXManager* sound = SFXManager::Instance.Get()) sound->PlayClipOneShot(AudioEnums::ErrorNotification, 1.0f);
 }
 
 void LevelManager::ContinueLevelAfterFail(FailType /*failType*/) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/grid_manager.h"
+#include "feedback/sfx_manager.h"
 #include "flow/level_manager.h"
 #include "harbour/boat.h"
 #include "platform/core/game_object.h"
@@ -77,7 +78,7 @@ void BoatController::OnBoatSailed(Ref<Boat> boat) {
 }
 
 Routine BoatController::DelayedCheck() {
-    // The next boat's arrival whoosh plays here, once sound is in.
+    if (SFXManager::Instance) SFXManager::Instance->PlayClipOneShot(AudioEnums::Swiiish, 1.0f);
     co_await WaitForSeconds(0.15f);
     GridManager::SetCompletedBridgeCount(GridManager::CompletedBridgeCount() + 1);
     // The board goes with its level: a level rebuilt during the wait has a new one, or none yet.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/grid_manager.h"
+#include "feedback/pop_sound_player.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
 #include "harbour/char_animator.h"
@@ -102,7 +103,8 @@ void CharController::MoveToSpecificPoint(const std::vector<Vec3>& points, GameOb
         if (me) me->OnReachedSpecificPoint(points);
     };
     if (toSeat) {
-        // Number 1's jump is where the batch's six seating pops start, once sound is in.
+        // Number 1's jump starts the batch's six seating pops.
+        if (charIndex == 1 && PopSoundPlayer::Instance) PopSoundPlayer::Instance->PlayPopSound2(6, 0.2f);
         SetSwitch("Sit", true);
         _moveTween = Tweens::Jump(self, target, kSeatJumpHeight, 1, kSeatJumpSeconds).SetEase(Ease::Flash).OnComplete(arrive);
     } else {

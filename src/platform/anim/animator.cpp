@@ -12,8 +12,12 @@ bool Animator::GetBool(const std::string& name) const {
     return it != _bools.end() && it->second;
 }
 
-void Animator::Awake() {
+void Animator::EnterFirstState() {
     if (_current.empty() && !states.empty()) _current = states.front().name;
+}
+
+const std::string& Animator::currentState() const {
+    return _current.empty() && !states.empty() ? states.front().name : _current;
 }
 
 void Animator::LateUpdate() { Evaluate(Time::deltaTime() * speed); }
@@ -47,6 +51,7 @@ bool Animator::Matches(const AnimatorTransition& t) const {
 
 void Animator::Evaluate(float deltaSeconds) {
     ++_evaluations;
+    EnterFirstState();
     _firedTriggers = std::move(_pendingTriggers);
     _pendingTriggers.clear();
     for (const AnimatorTransition& t : transitions) {

@@ -49,7 +49,8 @@ public:
     // Jumps to a state (an unknown name is kept as given: a controller without states still
     // reports what it was told).
     void Play(const std::string& state, float normalizedTime = 0.0f);
-    const std::string& currentState() const { return _current; }
+    // The first state until the controller is told or evaluates otherwise.
+    const std::string& currentState() const;
     float stateTime() const { return _time; }
     float normalizedTime() const;  // time over the state's length; grows past 1 in a looping state
     int evaluations() const { return _evaluations; }
@@ -58,11 +59,11 @@ public:
     void Evaluate(float deltaSeconds);
 
 protected:
-    void Awake() override;
     void LateUpdate() override;
 
 private:
     const AnimatorState* Find(const std::string& name) const;
+    void EnterFirstState();
     bool Matches(const AnimatorTransition& transition) const;
 
     std::map<std::string, bool> _bools;

@@ -11,6 +11,34 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+
+// The colour with its hue turned by turns (1 = the whole wheel); lightness and alpha kept.
+Color TurnHue(const Color& c, float turns) {
+    float high = std::max({c.r, c.g, c.b});
+    float low = std::min({c.r, c.g, c.b});
+    float chroma = high - low;
+    if (chroma <= 0.0f) return c;
+    float hue;  // in sixths of the wheel
+    if (high == c.r) {
+        hue = std::fmod((c.g - c.b) / chroma, 6.0f);
+    } else if (high == c.g) {
+        hue = (c.b - c.r) / chroma + 2.0f;
+    } else {
+        hue = (c.r - c.g) / chroma + 4.0f;
+    }
+    hue = std::fmod(hue + turns * 6.0f + 12.0f, 6.0f);
+    float x = chroma * (1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f));
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+    switch (static_cast<int>(hue)) {
+        case 0: r = chroma; g = x; break;
+        case 1: r = x; g = chroma; break;
+        case 2: g = chroma; b = x; break;
+        case 3: g = x; b = chroma; break;
+        case 4: r = x; b = chroma; break;
+        default: r = chroma; b = x; break;
+    }
+    return {r + low, g + low, b + low, c.a};
+}
 }  // namespace
 
 float ParticleEffect::Random01() {
@@ -67,7 +95,7 @@ void ParticleEffect::Emit(int count) {
         Particle p;
         p.position = origin;
         p.velocity = rotation * local * (startSpeed * (0.5f + 0.5f * Random01()));
-        p.color = startColor;
+        p.color = hueVariation > 0.0f ? TurnHue(startColor, hueVariation * (2.0f * Random01() - 1.0f)) : startColor;
         p.size = startSize;
         p.lifetime = startLifetime * (0.7f + 0.3f * Random01());
         _particles.push_back(p);

@@ -33,6 +33,7 @@ public:
     bool loop = false;            // start a new cycle when one ends, until Stop
     bool playOnAwake = true;
     Color startColor = Color::White();  // colour of particles born from now on
+    float hueVariation = 0.0f;    // each particle's hue turned by up to this share of the wheel, either way
     float startLifetime = 1.0f;   // seconds; each particle lives 70 to 100 % of it
     float startSpeed = 3.0f;      // units per second; each particle gets 50 to 100 % of it
     float startSize = 0.1f;       // world units

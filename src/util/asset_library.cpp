@@ -1,0 +1,17 @@
+#include "util/asset_library.h"
+
+#include "platform/engine/engine.h"
+
+namespace quayside {
+
+AssetLibrary* AssetLibrary::Instance() {
+    static const bool resetRegistered = [] {
+        engine::Engine::AddResetHook([] { instance = nullptr; });
+        return true;
+    }();
+    (void)resetRegistered;
+    if (!instance) instance = engine::Engine::Current().assets().Load<AssetLibrary>("AssetLibrary");
+    return instance;
+}
+
+}  // namespace quayside

@@ -1,0 +1,22 @@
+#pragma once
+// A stored asset of named templates, loaded from the registry path "AssetLibrary" on first use
+// and kept for the run (each new engine loads it afresh).
+#include <map>
+#include <string>
+
+#include "platform/assets/template.h"
+
+namespace quayside {
+
+class AssetLibrary {
+public:
+    std::map<std::string, const engine::Template*> PrefabLibrary;  // editor-set
+
+    // None while no asset is registered at "AssetLibrary"; a later registration is found.
+    static AssetLibrary* Instance();
+
+private:
+    static inline AssetLibrary* instance = nullptr;
+};
+
+}  // namespace quayside
