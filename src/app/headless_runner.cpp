@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "app/analytics_file.h"
 #include "app/script.h"
 #include "app/trace.h"
 #include "app/window_runner.h"
@@ -60,6 +62,8 @@ int RunGame(const Options& options) {
 
     std::string prefsPath = options.prefsPath.empty() ? Prefs::DefaultPath() : options.prefsPath;
     Engine engine(Prefs::OpenFile(prefsPath));
+    std::string prefsFolder = std::filesystem::path(prefsPath).parent_path().string();
+    AnalyticsFile analyticsFile(prefsFolder.empty() ? "." : prefsFolder);
     engine.refreshRate = options.refreshRate;
     engine.input().SetScreenSize(options.screenWidth, options.screenHeight);
     std::unique_ptr<TraceWriter> trace;
@@ -73,7 +77,7 @@ int RunGame(const Options& options) {
     Random::InitState(options.seed ? *options.seed
                                    : static_cast<std::uint64_t>(
                                          std::chrono::system_clock::now().time_since_epoch().count()));
-    BuildHarbourScene(engine, *catalogue);
+    BuildHarbourScene(engine, *catalogue, options.tester);
     if (!options.headless) {
         return RunWindow(engine, options.windowWidth, options.windowHeight, options.screenshotPath,
                          options.screenshotSeconds);

@@ -1,6 +1,7 @@
 #pragma once
 // `quayside levels ...`: the designers' level tools. `levels check [FILE...]` validates level
-// files and catalogues (by default the game's own catalogue) and reports every problem.
+// files and catalogues (by default the game's own catalogue) and reports every problem;
+// `levels check --solve` also searches each valid level for a winning sequence of moves.
 #include <iosfwd>
 #include <string>
 

@@ -26,6 +26,7 @@ constexpr OptionInfo kOptions[] = {
     {"--trace", "FILE", "write the event trace, one JSON object a line"},
     {"--screen", "WxH", "size of the headless screen in pixels (default 1080x1920)"},
     {"--verbose", "", "echo debug log lines to stderr"},
+    {"--tester", "", "enable the tester tools (admin panel, key C adds currency)"},
     {"--window", "WxH", "size of the window (default 540x960)"},
     {"--screenshot", "FILE", "save a PNG of the window after --screenshot-after seconds, then quit"},
     {"--screenshot-after", "S", "seconds before the screenshot (default 2)"},
@@ -130,6 +131,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             double s = 0;
             if (!value(v) || !ParseDouble(v, s) || s < 0) return fail("--screenshot-after needs a non-negative number");
             o.screenshotSeconds = s;
+        } else if (arg == "--tester") {
+            o.tester = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {

@@ -21,6 +21,7 @@ struct Options {
     int screenWidth = 1080;   // the headless screen, pixels
     int screenHeight = 1920;
     bool verbose = false;     // echo debug log lines to stderr
+    bool tester = false;      // the tester tools: admin panel and the currency key
     int windowWidth = 540;    // the window, in screen coordinates
     int windowHeight = 960;
     std::string screenshotPath;  // save a frame and quit

@@ -4,9 +4,15 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/audio/audio.h"
 #include "platform/services/analytics.h"
+#include "platform/services/haptics.h"
 
 namespace quayside {
+namespace {
+// Floats as a person reads them: 0.4, not 0.4000000059604645.
+double Tidy(float value) { return std::round(static_cast<double>(value) * 1e6) / 1e6; }
+}  // namespace
 
 TraceWriter::TraceWriter(const std::string& path, engine::Engine& engine) : _engine(engine) {
     _file = std::fopen(path.c_str(), "w");
@@ -19,9 +25,20 @@ TraceWriter::TraceWriter(const std::string& path, engine::Engine& engine) : _eng
         nlohmann::ordered_json fields = {{"event", event.name}, {"level", event.level}};
         if (event.name == "game_finished") {
             fields["won"] = event.won;
-            fields["score"] = event.score;
+            fields["score"] = Tidy(event.score);
         }
         Write("analytics", std::move(fields));
+    });
+    _audioRecorder = engine::Audio::AddRecorder([this](const engine::AudioRequest& request) {
+        nlohmann::ordered_json fields = {{"clip", request.clip},
+                                         {"volume", Tidy(request.volume)},
+                                         {"kind", std::string(engine::AudioRequestKindName(request.kind))}};
+        if (request.pitch != 1.0f) fields["pitch"] = Tidy(request.pitch);
+        if (request.loop) fields["loop"] = true;
+        Write("sound", std::move(fields));
+    });
+    _hapticRecorder = engine::Haptics::AddRecorder([this](engine::HapticPreset preset) {
+        Write("haptic", {{"preset", std::string(engine::HapticPresetName(preset))}});
     });
 }
 
@@ -29,6 +46,8 @@ TraceWriter::~TraceWriter() {
     if (!_file) return;
     engine::Log::RemoveSink(_logSink);
     engine::Analytics::RemoveRecorder(_analyticsRecorder);
+    engine::Audio::RemoveRecorder(_audioRecorder);
+    engine::Haptics::RemoveRecorder(_hapticRecorder);
     std::fclose(_file);
 }
 

@@ -3,6 +3,8 @@
 // with "t" (simulated seconds since start, three decimals) and "type". Types so far:
 //   {"t":..,"type":"log","level":"log|warning|error","text":".."}
 //   {"t":..,"type":"analytics","event":"game_started|game_finished","level":"..","won":b,"score":f}
+//   {"t":..,"type":"sound","clip":"NAME","volume":v,"kind":"one_shot|play|stop|..."[,"pitch":p][,"loop":true]}
+//   {"t":..,"type":"haptic","preset":"LightImpact"}
 // The writer attaches to the log and analytics when made and detaches when destroyed.
 #include <cstdio>
 #include <string>
@@ -31,6 +33,8 @@ private:
     engine::Engine& _engine;
     int _logSink = 0;
     int _analyticsRecorder = 0;
+    int _audioRecorder = 0;
+    int _hapticRecorder = 0;
 };
 
 }  // namespace quayside

@@ -3,10 +3,15 @@
 #include <string>
 
 #include "feedback/sfx_manager.h"
+#include "platform/assets/assets.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/services/haptics.h"
+#include "ui/canvas_manager.h"
+#include "ui/coin_animation.h"
+#include "ui/coin_reward_3d.h"
 
 namespace quayside {
 
@@ -100,25 +105,45 @@ void VFXManager::RewardFeedback() {
     }
 }
 
+void VFXManager::Start() {
+    // Scenes built in code may register the reward coin after this manager was made.
+    const Assets& assets = Engine::Current().assets();
+    if (!_coinReward3D && assets.Has<Template>(CoinReward3D::kTemplate)) {
+        _coinReward3D = assets.Load<Template>(CoinReward3D::kTemplate);
+    }
+    FillPoolAtStart();
+}
+
 void VFXManager::SpawnGoldFX(int coinAmount, const Vec3& pos) {
     RewardFeedback();
     if (!_coinReward3D || !*_coinReward3D) {
-        Log::Error("VFXManager has no 3D reward coin template; set _coinReward3D");
+        Log::Error("VFXManager has no 3D reward coin template; set _coinReward3D or register CoinReward3D");
         return;
     }
     GameObject* coin = gameObject().scene().Instantiate(*_coinReward3D);
     coin->SetPosition(pos);
-    // The coin's own flight starts from CoinReward3D::CoinInit(float(coinAmount)) once the
-    // reward coin lands with the interface.
-    (void)coinAmount;
+    if (auto* reward = coin->GetComponent<CoinReward3D>()) {
+        reward->CoinInit(static_cast<float>(coinAmount));
+    } else {
+        Log::Error("VFXManager: the reward coin template " + _coinReward3D->name() + " has no CoinReward3D");
+    }
+}
+
+CoinAnimation* VFXManager::CurrencyAnimation(CurrencyTypes type) const {
+    const Ref<CoinAnimation>* chosen = nullptr;
+    switch (type) {
+        case CurrencyTypes::MONEY: chosen = &moneyAnimation; break;
+        case CurrencyTypes::DIAMOND: chosen = &diamondAnimation; break;
+        case CurrencyTypes::COIN: chosen = &coinAnimation; break;
+        default: return nullptr;
+    }
+    // Unset in the scene: the animation registered for the currency.
+    return *chosen ? chosen->Get() : CanvasManager::GetCurrencyAnimation(type);
 }
 
 void VFXManager::SpawnCurrencyAnimation(CurrencyTypes type, int count) {
     RewardFeedback();
-    // The flight to the panel is CoinAnimation::CountCoinsCustom(count) on moneyAnimation,
-    // diamondAnimation or coinAnimation by type; it is called here once CoinAnimation lands.
-    (void)type;
-    (void)count;
+    if (CoinAnimation* animation = CurrencyAnimation(type)) animation->CountCoinsCustom(count);
 }
 
 void VFXManager::LevelEndVFX() {

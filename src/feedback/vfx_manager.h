@@ -30,8 +30,9 @@ std::optional<VFXEnums> VFXFromName(std::string_view name);
 class VFXManager : public Component {
 public:
     static inline Ref<VFXManager> Instance;
-    const Template* _coinReward3D = nullptr;  // the 3D reward coin, a registry asset
+    const Template* _coinReward3D = nullptr;  // the 3D reward coin; unset: the registry's "CoinReward3D"
     Ref<ParticleEffect> levelEndVFX;          // in the scene, played when a level is won
+    // Unset: the animation registered with CanvasManager for the currency.
     Ref<CoinAnimation> coinAnimation;
     Ref<CoinAnimation> diamondAnimation;
     Ref<CoinAnimation> moneyAnimation;
@@ -50,12 +51,13 @@ public:
 
 protected:
     void Awake() override { Instance = this; }
-    void Start() override { FillPoolAtStart(); }
+    void Start() override;
 
 private:
     const Template* FindTemplate(VFXEnums type) const;
     ParticleEffect* MakeCopy(const Template& recipe, GameObject* holder);
     void RewardFeedback();
+    CoinAnimation* CurrencyAnimation(CurrencyTypes type) const;
 };
 
 }  // namespace quayside

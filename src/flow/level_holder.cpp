@@ -1,6 +1,7 @@
 #include "flow/level_holder.h"
 
 #include "board/cube_controller.h"
+#include "flow/tutorial_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/render/renderers.h"
 
@@ -12,7 +13,7 @@ void LevelHolder::Start() {
         myCubes.emplace_back(cube);
         cube->levelHolder = this;
     }
-    // The tutorial's step for this level is asked for here once the tutorial lands.
+    TutorialManager::instance()->CheckTutorial(tutorialIndex);
 }
 
 bool LevelHolder::CheckGridForOthers(const CubeController* cube, const GridSingle* grid) const {

@@ -28,9 +28,9 @@ enum class SolveOutcome {
 };
 
 struct SolverLimits {
-    // Distinct positions kept. Bounds time and memory: at this size a search takes well under
-    // a second on the development machine.
-    int maxPositions = 200000;
+    // Positions tried, each one move played from a position reached before. Bounds time and
+    // memory: at this size a search takes well under a second on the development machine.
+    int maxPositions = 1000000;
 };
 
 struct SolveResult {
@@ -38,7 +38,7 @@ struct SolveResult {
     std::vector<SolverMove> moves;
     float estimatedSeconds = 0.0f;  // play time of `moves` from the level's start, by the estimate below
     bool isFewest = false;          // the search was exhaustive, so no shorter sequence wins
-    int positions = 0;              // distinct positions reached
+    int positions = 0;              // positions tried
 };
 
 // Timings measured in the headless game at 60 frames a second (a one-move level per board

@@ -10,7 +10,10 @@
 #include "platform/render/camera.h"
 #include "scene/harbour_templates.h"
 #include "scene/level_builder.h"
+#include "scene/sound_bank.h"
 #include "scene/templates.h"
+#include "scene/tutorial_scene.h"
+#include "scene/ui_scene.h"
 
 namespace quayside {
 namespace {
@@ -34,14 +37,20 @@ std::vector<LevelSizeManager::LevelType> CameraPresets() {
 
 }  // namespace
 
-void BuildHarbourScene(Engine& engine, const Catalogue& catalogue) {
+void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) {
     Scene& scene = engine.scene();
     RegisterGameAssets(engine.assets());
     RegisterHarbourTemplates(engine.assets());
+    RegisterSoundBank(engine.assets());
+    RegisterInterfaceAssets(engine.assets());
 
     GameObject* cameraObject = scene.CreateObject("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->isMain = true;
+
+    // The tutorial's own manager must exist before anything looks it up.
+    BuildTutorial(engine);
+    BuildFeedback(engine);
 
     GameObject* managers = scene.CreateObject("Managers");
     managers->AddComponent<GameManager>();
@@ -58,6 +67,9 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue) {
     sizes->boatSpawnTransform = spawnPoint;
     sizes->levelTypes = CameraPresets();
     sizes->LoadLevel(0);  // a placed camera before the first level is built
+
+    // The panels register as the interface wakes: before the level flow asks for them.
+    BuildInterface(engine, tester);
 
     auto* ropes = scene.CreateObject("RopeManager")->AddComponent<RopeManager>();
     ropes->ropePrefab = engine.assets().Load<Template>("Rope");

@@ -9,6 +9,7 @@ namespace quayside {
 
 struct Catalogue;
 
-void BuildHarbourScene(engine::Engine& engine, const Catalogue& catalogue);
+// tester: the scene also gets the tester tools (the admin panel, the currency key).
+void BuildHarbourScene(engine::Engine& engine, const Catalogue& catalogue, bool tester = false);
 
 }  // namespace quayside

@@ -18,6 +18,7 @@ namespace quayside {
 namespace {
 
 constexpr float kHandHeight = 1.0f;  // over a cube's top, under the camera
+constexpr float kHandScale = 1.5f;
 constexpr float kTextHeight = 0.25f;
 constexpr float kTextZ = -2.0f;      // between the board's front edge and the boats
 constexpr float kTextSize = 0.3f;
@@ -50,6 +51,7 @@ GameObject* Hand(Scene& scene, GameObject* parent, const Material* skin, Vec3 fr
     motion->from = from;
     motion->to = to;
     hand->localPosition = from;
+    hand->localScale = Vec3(kHandScale);
 
     auto part = [&](const char* name, MeshKind mesh, Vec3 position, Vec3 tilt, Vec3 scale) {
         GameObject* piece = scene.CreateObject(name, hand);

@@ -28,6 +28,8 @@ inline constexpr int kAdminMoves = 10;          // AdminAddMoves
 // first frame.
 void BuildInterface(engine::Engine& engine, bool tester);
 
+// The 3D reward coin's template and material; BuildInterface calls it, and a second call
+// changes nothing.
 void RegisterInterfaceAssets(engine::Assets& assets);
 
 }  // namespace quayside

@@ -58,7 +58,8 @@ void CoinAnimation::StartCoin(GameObject& coin, float delay, bool pulseOnArrival
     RectTransform* rect = coin.GetComponent<RectTransform>();
     if (rect && _target) {
         PanelType panel = CurrencyPanelType(currencyType);
-        Tween fly = UITweens::Position(rect, _target->position(), kFlySeconds).SetDelay(delay + kWindUp);
+        // The coin's pivot is its centre; it lands on the icon's centre whatever the icon's pivot.
+        Tween fly = UITweens::Position(rect, _target->screenRect().center(), kFlySeconds).SetDelay(delay + kWindUp);
         fly.SetEase(Ease::InBack);
         if (pulseOnArrival) fly.OnComplete([panel] { CanvasManager::CurrencyScaleAnimation(panel); });
     }

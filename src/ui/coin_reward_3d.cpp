@@ -61,7 +61,7 @@ bool CoinReward3D::TargetWorldPoint(Vec3& out) const {
     if (!camera || !_targetPos || !coinMesh) return false;
     const GameObject& eye = camera->gameObject();
     float depth = glm::dot(coinMesh->position() - eye.position(), eye.forward());
-    Vec2 screen = _targetPos->position();
+    Vec2 screen = _targetPos->screenRect().center();
     out = camera->ScreenToWorldPoint(Vec3(screen, depth));
     return true;
 }

@@ -10,12 +10,16 @@
 #include "platform/render/particles.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
+#include "util/extensions.h"
 
 namespace quayside {
 
 std::string CompactBalanceText(float value) {
     if (value != 0.0f && std::fmod(value, 1000.0f) == 0.0f) return "$" + FormatGeneral(value / 1000.0f) + "K";
-    if (value >= 1000.0f) return FormatF1(value / 1000.0f) + "K";
+    if (value >= 1000.0f) {
+        Extensions::Logger("Money", LogTypes::LOG);
+        return FormatF1(value / 1000.0f) + "K";
+    }
     return FormatInt(RoundToInt(value));
 }
 

@@ -37,6 +37,10 @@ void ProgressPanel::SetLevelText() {
 
 void ProgressPanel::SetProgres(float value, float maxValue) {
     float target = FillRatio(value, maxValue);
+    // The bar is hidden until something reports progress.
+    GameObject& bar = fillBar->gameObject();
+    if (GameObject* track = bar.parent(); track && !track->activeSelf()) track->SetActive(true);
+    if (!bar.activeSelf()) bar.SetActive(true);
     if (fillBarTween.IsActive()) fillBarTween.Kill();
     fillBarTween = UITweens::Fill(fillBar.Get(), target, 0.2f);
 }

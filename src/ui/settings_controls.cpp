@@ -17,10 +17,10 @@ constexpr float kStep = 0.1f;  // seconds per stage of a switch's motion
 void SettingsButton::Start() {
     Ref<GameObject> popup = _holder;
     if (_settingsButton) _settingsButton->onClick.AddListener([popup] {
-        if (popup) popup->SetActive(true);
+        if (popup) ShowPanelRoot(*popup, true);
     });
     if (_closeButton) _closeButton->onClick.AddListener([popup] {
-        if (popup) popup->SetActive(false);
+        if (popup) ShowPanelRoot(*popup, false);
     });
 }
 
@@ -28,7 +28,7 @@ void PanelCloseButtons::Start() {
     UIButtonBase::Start();
     Ref<GameObject> closed = holder;
     SetButtonOnClickEvent([closed] {
-        if (closed) closed->SetActive(false);
+        if (closed) ShowPanelRoot(*closed, false);
     });
 }
 

@@ -30,6 +30,18 @@ void UIPanelBase::SetShown(GameObject& root, bool shown) {
     PanelEvents::Send(Type, shown);
 }
 
+void ShowPanelRoot(GameObject& root, bool shown) {
+    if (root.activeSelf() == shown) return;
+    root.SetActive(shown);
+    for (GameObject* o = &root; o; o = o->parent()) {
+        const UIPanelBase* panel = o->GetComponent<UIPanelBase>();
+        if (panel && panel->holder.Get() == &root) {
+            PanelEvents::Send(panel->Type, shown);
+            return;
+        }
+    }
+}
+
 void UIButtonBase::Start() {
     if (!button) button = GetComponent<Button>();
     CanvasManager::RegisterAButton(Type, this);

@@ -45,6 +45,10 @@ protected:
     void SetShown(GameObject& root, bool shown);
 };
 
+// Shows or hides a panel's root from outside the registry (a settings or close button),
+// reporting the change to PanelEvents when the root is the holder of a panel above it.
+void ShowPanelRoot(GameObject& root, bool shown);
+
 class UIButtonBase : public Component {
 public:
     ButtonType Type = ButtonType::Settings_Button;

@@ -1,8 +1,13 @@
 #include "feedback/feedback_fixture.h"
+#include "flow/currency_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/render/renderers.h"
+#include "scene/ui_scene.h"
 #include "support/log_fragment.h"
+#include "ui/coin_animation.h"
+#include "ui/coin_reward_3d.h"
 
 namespace {
 using namespace quayside;
@@ -122,15 +127,62 @@ INSTANTIATE_TEST_SUITE_P(Settings, RewardFeedbackTest,
                          testing::Values(RewardCase{1, 1, 2, 2}, RewardCase{0, 1, 0, 2}, RewardCase{1, 0, 2, 0}));
 
 TEST_F(VFXTest, AGoldRewardPlacesANewCoinWithItsChimeAndPulse) {
-    engine::Template coin("CoinReward3D", [](Scene& s) { return s.CreateObject("CoinReward3D"); });
-    vfx()._coinReward3D = &coin;
+    RegisterInterfaceAssets(engine->assets());
+    vfx()._coinReward3D = engine->assets().Load<engine::Template>(CoinReward3D::kTemplate);
     vfx().SpawnGoldFX(5, {0.03f, -1.72f, -4.64f});
     GameObject* made = scene().FindObject("CoinReward3D");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->parent(), nullptr);
     EXPECT_EQ(made->position(), Vec3(0.03f, -1.72f, -4.64f));
-    EXPECT_EQ(recorder.OneShots(), std::vector<std::string>{"Coin2"});
+    EXPECT_EQ(made->GetComponentInChildren<TextMesh>()->text, "+5");  // the coin was started
+    EXPECT_EQ(recorder.OneShots(), (std::vector<std::string>{"Coin2", "SFX_UI_Fillup_Coin_1"}));
     EXPECT_EQ(recorder.pulses.size(), 1u);
+}
+
+TEST_F(VFXTest, AGoldRewardWithoutACoinTemplateStillChimesAndSaysWhy) {
+    vfx()._coinReward3D = nullptr;
+    vfx().SpawnGoldFX(5, Vec3(0.0f));
+    EXPECT_EQ(recorder.OneShots(), std::vector<std::string>{"Coin2"});
+    EXPECT_TRUE(LogHas(log, engine::LogLevel::Error, "no 3D reward coin template"));
+}
+
+// Three coinless flights: each pays its currency once its wind-up is over.
+class CurrencyFlightTest : public FeedbackTest {
+protected:
+    CoinAnimation* Flight(CurrencyTypes type) {
+        GameObject* object = scene().CreateObject("Flight");
+        object->SetActive(false);
+        auto* flight = object->AddComponent<CoinAnimation>();
+        flight->currencyType = type;
+        object->SetActive(true);  // registers with the interface
+        return flight;
+    }
+    std::vector<float> Balances() {
+        return {CurrencyManager::Balance(CurrencyTypes::COIN), CurrencyManager::Balance(CurrencyTypes::DIAMOND),
+                CurrencyManager::Balance(CurrencyTypes::MONEY)};
+    }
+};
+
+TEST_F(CurrencyFlightTest, EachCurrencyDrivesItsOwnAnimationOnly) {
+    vfx().coinAnimation = Flight(CurrencyTypes::COIN);
+    vfx().diamondAnimation = Flight(CurrencyTypes::DIAMOND);
+    vfx().moneyAnimation = Flight(CurrencyTypes::MONEY);
+    vfx().SpawnCurrencyAnimation(CurrencyTypes::DIAMOND, 5);
+    Seconds(3.0);
+    EXPECT_EQ(Balances(), (std::vector<float>{0.0f, 5.0f, 0.0f}));
+    vfx().SpawnCurrencyAnimation(CurrencyTypes::MONEY, 2);
+    vfx().SpawnCurrencyAnimation(CurrencyTypes::COIN, 8);
+    Seconds(3.0);
+    EXPECT_EQ(Balances(), (std::vector<float>{8.0f, 5.0f, 2.0f}));
+}
+
+TEST_F(CurrencyFlightTest, AnUnsetAnimationIsTheOneRegisteredForTheCurrency) {
+    Flight(CurrencyTypes::COIN);
+    vfx().SpawnCurrencyAnimation(CurrencyTypes::COIN, 8);
+    vfx().SpawnCurrencyAnimation(CurrencyTypes::DIAMOND, 3);  // none registered: sound and pulse only
+    Seconds(3.0);
+    EXPECT_EQ(Balances(), (std::vector<float>{8.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(recorder.Count(engine::AudioRequestKind::OneShot, "Coin2"), 2);
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 #include <cstdio>
+
+#include "board/multiple_box.h"
+#include "flow/level_file.h"
+#include "flow/level_solver.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
 #include "support/board_fixture.h"
@@ -6,70 +10,75 @@
 namespace {
 using namespace quayside;
 using testing_support::BoardTest;
-using testing_support::MakeLevel;
 
-class Measure : public BoardTest {
+class Replay : public BoardTest {
 protected:
-    double ReleaseDrag(int l, int c, int tl, int tc) {
-        engine::Vec3 from = CubeOn(l, c)->gameObject().position();
-        engine::Vec3 to = Cell(tl, tc)->gameObject().position();
-        to.y = from.y;
-        double start = clock().time;
-        engine->input().QueuePointer({Kind::Press, ScreenOf(from)});
-        Frames(1);
-        float d = glm::distance(from, to);
-        double travel = std::max(0.25, d / 4.0);
-        while (clock().time - start < travel) {
-            float f = float(std::min(1.0, (clock().time - start) / travel));
-            engine->input().QueuePointer({Kind::Move, ScreenOf(glm::mix(from, to, f))});
-            Frames(1);
+    void Dump() {
+        for (size_t l = 0; l < grid()->lineGrids.size(); ++l) {
+            printf("  line %zu:", l);
+            for (auto& c : grid()->lineGrids[l]) {
+                auto* cube = c->myCube.Get();
+                printf(" %s%s", cube ? std::string(ColorName(cube->cubeColor)).substr(0, 3).c_str() : "...",
+                       cube && cube->multipleBox ? "*" : "");
+            }
+            printf("\n");
         }
-        engine->input().QueuePointer({Kind::Move, ScreenOf(to)});
-        Frames(1);
-        Seconds(0.2);
-        engine->input().QueuePointer({Kind::Release, ScreenOf(to)});
-        Frames(1);
-        printf("drag d=%.2f took %.3f\n", d, clock().time - start);
-        return clock().time;
     }
 };
 
-TEST_F(Measure, Boarding) {
-    for (int lines = 2; lines <= 6; ++lines) {
-        for (int rows = 2; rows <= 6; ++rows) {
-            for (int k : {0, lines - 1}) {
-                for (double waitFirst : {3.0, 6.0}) {
-                    engine.reset(); engine = std::make_unique<engine::Engine>();
-                    int m = k == 0 ? 1 : 0;
-                    std::vector<std::string> r(rows);
-                    for (int row = 0; row < rows; ++row) {
-                        for (int line = 0; line < lines; ++line) {
-                            std::string t = ".";
-                            if (line == k) t = row < rows - 1 ? "BLUE" : ".";
-                            if (line == m) t = row == 0 ? "BLUE" : "RED";
-                            r[row] += t + " ";
-                        }
-                    }
-                    LevelData level = MakeLevel(r, {Colors::BLUE, Colors::BLUE});
-                    level.lines[static_cast<size_t>(m)][1].cube = Colors::BLUE;  // two blue in line m
-                    level.type = (lines >= 6 || rows >= 6) ? 2 : (lines >= 5 || rows >= 5) ? 1 : 0;
-                    PlayLevel(level, waitFirst);
-                    double released = ReleaseDrag(m, 0, k, rows - 1);
-                    double full = -1, firstDone = -1;
-                    Boat* first = BoatController::ActiveBoat.Get();
-                    // second line completes by dragging (m,1) after board settles? use cascade: not possible.
-                    for (int f = 0; f < 60 * 30; ++f) {
-                        Frames(1);
-                        Boat* b = BoatController::ActiveBoat.Get();
-                        if (full < 0 && first && first->boatFull) full = clock().time;
-                        if (firstDone < 0 && b != first) { firstDone = clock().time; break; }
-                    }
-                    printf("L=%d R=%d k=%d wait=%.0f: full %.3f boats moved %.3f (from release %.3f)\n", lines, rows, k,
-                           waitFirst, full - released, firstDone - released, firstDone - full);
-                }
-            }
-        }
+TEST_F(Replay, Debug) {
+    const char* path = getenv("LEVEL");
+    if (!path) GTEST_SKIP();
+    LevelLoad load = LoadLevelFile(path, "x.json", kCameraPresetCount);
+    ASSERT_TRUE(load.level);
+    SolveResult r = SolveLevel(*load.level);
+    PlayLevel(*load.level);
+    Seconds(3.0);
+    Dump();
+    for (auto& m : r.moves) {
+        printf("move %s\n", SolverMoveText(m).c_str());
+        DragCell(m.from.line, m.from.cell, m.to.line, m.to.cell);
+        printf("clicks %d stick %d\n", engine->prefs().GetInt("CubeFirstClick", 0), engine->prefs().GetInt("StickClicked", 0));
+        Dump();
+        Seconds(4.5);
+        Dump();
     }
+    printf("completed %d failed %d\n", LevelManager::IsLevelCompleted, LevelManager::IsLevelFailed);
 }
 
+}  // namespace
+namespace {
+class Probe : public testing_support::BoardTest {};
+TEST_F(Probe, WhichNeighboursArePressable) {
+    for (int horizontal = 0; horizontal < 2; ++horizontal) {
+      for (int gl : {0, 4}) for (int gc : {0, 4}) { int type = 0;
+        printf("%s pair, preset %d (G = group, x = press picks the group)\n", horizontal ? "row" : "column", type);
+        for (int c = 0; c < 6; ++c) {
+            std::string row;
+            for (int l = 0; l < 6; ++l) {
+                bool inGroup = horizontal ? (c == gc && (l == gl || l == gl+1)) : (l == gl && (c == gc || c == gc+1));
+                if (inGroup) { row += " G"; continue; }
+                engine.reset();
+                engine = std::make_unique<engine::Engine>();
+                std::vector<std::string> rows(6, ". . . . . .");
+                quayside::LevelData level = testing_support::MakeLevel(rows);
+                level.lines[static_cast<size_t>(l)][static_cast<size_t>(c)].cube = quayside::Colors::RED;
+                quayside::GroupSpec g;
+                if (horizontal) g.cubes = {{gl, gc}, {gl+1, gc}}; else g.cubes = {{gl, gc}, {gl, gc+1}};
+                for (auto& cr : g.cubes) level.lines[static_cast<size_t>(cr.line)][static_cast<size_t>(cr.cell)].cube = quayside::Colors::BLUE;
+                level.groups.push_back(g);
+                level.type = type;
+                PlayLevel(level, 1.0);
+                engine::Vec3 from = CubeOn(l, c)->gameObject().position();
+                engine->input().QueuePointer({Kind::Press, ScreenOf(from)});
+                Frames(2);
+                engine->input().QueuePointer({Kind::Release, ScreenOf(from)});
+                Frames(2);
+                row += engine->prefs().GetInt("StickClicked", 0) ? " x" : " .";
+            }
+            printf("%s\n", row.c_str());
+        }
+      }
+    }
+}
 }  // namespace

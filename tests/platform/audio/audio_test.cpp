@@ -14,6 +14,10 @@ using testing_support::EngineTest;
 using testing_support::FeedbackRecorder;
 using Kind = AudioRequestKind;
 
+// Outlive every engine: sources still playing at teardown send their stop with the clip's name.
+const AudioClip tune{"Tune", 1.0f};
+const AudioClip blip{"Blip", 0.1f};
+
 class AudioSourceTest : public EngineTest {
 protected:
     AudioSource* Source(bool playOnAwake = false, bool loop = false) {
@@ -29,8 +33,6 @@ protected:
         return kinds;
     }
 
-    AudioClip tune{"Tune", 1.0f};
-    AudioClip blip{"Blip", 0.1f};
     FeedbackRecorder recorder;
 };
 
@@ -159,9 +161,8 @@ TEST(AudioRecorders, ARecorderMayDetachItselfWhileCalled) {
         ++calls;
         Audio::RemoveRecorder(id);
     });
-    AudioClip clip{"Blip", 0.1f};
-    Audio::PlayClipAtPoint(&clip, Vec3(0.0f));
-    Audio::PlayClipAtPoint(&clip, Vec3(0.0f));
+    Audio::PlayClipAtPoint(&blip, Vec3(0.0f));
+    Audio::PlayClipAtPoint(&blip, Vec3(0.0f));
     EXPECT_EQ(calls, 1);
 }
 

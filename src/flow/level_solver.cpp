@@ -1,0 +1,719 @@
+#include "flow/level_solver.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <queue>
+#include <unordered_set>
+#include <utility>
+
+namespace quayside {
+namespace {
+
+// The level builder's geometry (src/scene/level_builder.cpp, a layer this one may not
+// include): cells one unit apart and centred on the board; spawner rows start 0.9 beyond the
+// board's nearer side edge, 1.2 between waiting cubes, and rows sharing a side and a row queue
+// one behind the other. A test compares these with a built level.
+constexpr float kCellSpacing = 1.0f;
+constexpr float kSpawnerGap = 0.9f;
+constexpr float kSpawnerSpacing = 1.2f;
+
+// Positions are copied for every move tried, so they are small fixed-size arrays.
+constexpr int kMaxCells = 64;
+constexpr int kMaxSpawners = 16;
+constexpr int kMaxSpawnerCubes = 255;
+constexpr int kMaxGroupedCubes = 15;
+constexpr int kMaxGroups = 15;
+constexpr int kMaxBoats = 255;
+
+// Free cells closer than this to equally far are a tie that the scene's rounding may break
+// either way; a move whose outcome hangs on one is never played.
+constexpr double kTieUnits = 1e-3;
+
+// Best-first order: moves so far plus this many times the estimate of moves still needed.
+constexpr int kGuideWeight = 2;
+
+// A cell: 0 when free; else the cube's colour in the low four bits and, above them, the id of
+// a cube still linked in a group (1-based; 0 for a single cube).
+using Cell = std::uint8_t;
+
+Colors ColourOf(Cell v) { return static_cast<Colors>(v & 0xF); }
+int IdOf(Cell v) { return v >> 4; }
+Cell MakeCell(Colors colour, int id) { return static_cast<Cell>(static_cast<int>(colour) | (id << 4)); }
+
+struct Position {
+    std::array<Cell, kMaxCells> cells{};                // by the board's cell order
+    std::array<std::uint8_t, kMaxSpawners> released{};  // cubes each spawner has let go
+    std::uint8_t boat = 0;                              // the active boat's index
+};
+
+struct GroupedCube {
+    int group = 0;
+    CellRef home;  // where the level starts it; offsets within the group come from these
+};
+
+// The level as the search sees it. Cells are numbered in the board's own order (lines in
+// order, cells in order within a line), which is also the order that breaks distance ties.
+struct Model {
+    int cellCount = 0;
+    std::vector<CellRef> refs;
+    std::vector<BoardPoint> points;
+    std::vector<std::vector<int>> cellAt;  // [line][cell] -> number, or -1 where there is no cell
+    std::vector<std::vector<int>> lines;   // numbers of each line's cells, in cell order
+    std::vector<int> spawnerAt;            // per cell: its spawner, or -1
+    std::vector<std::vector<Colors>> spawnerCubes;
+    std::vector<BoardPoint> spawnerPoints;
+    std::vector<GroupedCube> grouped;          // by id - 1
+    std::vector<std::vector<int>> groupIds;    // per group: its cubes' ids, in the level's order
+    std::vector<Colors> boats;
+    int shortestLine = 0;
+    int moveLimit = INT_MAX;
+    float secondsLimit = 0.0f;  // 0: none
+
+    int CellNumber(int line, int cell) const {
+        if (line < 0 || line >= static_cast<int>(cellAt.size())) return -1;
+        const auto& column = cellAt[static_cast<std::size_t>(line)];
+        if (cell < 0 || cell >= static_cast<int>(column.size())) return -1;
+        return column[static_cast<std::size_t>(cell)];
+    }
+};
+
+float LineX(const LevelData& level, int line) {
+    return (static_cast<float>(line) - 0.5f * static_cast<float>(level.lineCount() - 1)) * kCellSpacing;
+}
+
+float CellZ(const LevelData& level, int cell) {
+    return (0.5f * static_cast<float>(level.rowCount() - 1) - static_cast<float>(cell)) * kCellSpacing;
+}
+
+std::vector<BoardPoint> SpawnerPoints(const LevelData& level) {
+    std::vector<BoardPoint> points;
+    std::map<std::pair<bool, int>, int> used;  // (left side, cell index) -> cubes already queued there
+    float halfWidth = 0.5f * static_cast<float>(level.lineCount() - 1) * kCellSpacing;
+    for (const SpawnerSpec& spec : level.spawners) {
+        bool left = 2 * spec.cell.line < level.lineCount() - 1;
+        int& before = used[{left, spec.cell.cell}];
+        float outward = halfWidth + kSpawnerGap + static_cast<float>(before) * kSpawnerSpacing;
+        before += static_cast<int>(spec.cubes.size());
+        points.push_back({left ? -outward : outward, CellZ(level, spec.cell.cell)});
+    }
+    return points;
+}
+
+bool BuildModel(const LevelData& level, Model& m) {
+    m.cellAt.assign(level.lines.size(), {});
+    m.lines.assign(level.lines.size(), {});
+    for (int line = 0; line < level.lineCount(); ++line) {
+        const auto& cells = level.lines[static_cast<std::size_t>(line)];
+        m.cellAt[static_cast<std::size_t>(line)].assign(cells.size(), -1);
+        for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
+            if (!cells[static_cast<std::size_t>(cell)].exists) continue;
+            m.cellAt[static_cast<std::size_t>(line)][static_cast<std::size_t>(cell)] = m.cellCount++;
+            m.lines[static_cast<std::size_t>(line)].push_back(m.cellCount - 1);
+            m.refs.push_back({line, cell});
+            m.points.push_back(SolverCellPoint(level, {line, cell}));
+        }
+    }
+    std::erase_if(m.lines, [](const std::vector<int>& cells) { return cells.empty(); });
+    if (m.cellCount == 0 || m.cellCount > kMaxCells || level.spawners.size() > kMaxSpawners) return false;
+    if (level.boatColors.size() > kMaxBoats) return false;
+
+    m.spawnerAt.assign(static_cast<std::size_t>(m.cellCount), -1);
+    m.spawnerPoints = SpawnerPoints(level);
+    for (std::size_t s = 0; s < level.spawners.size(); ++s) {
+        const SpawnerSpec& spec = level.spawners[s];
+        int at = m.CellNumber(spec.cell.line, spec.cell.cell);
+        if (at < 0 || spec.cubes.size() > kMaxSpawnerCubes) return false;
+        m.spawnerAt[static_cast<std::size_t>(at)] = static_cast<int>(s);
+        m.spawnerCubes.push_back(spec.cubes);
+    }
+    for (std::size_t g = 0; g < level.groups.size(); ++g) {
+        m.groupIds.emplace_back();
+        for (CellRef home : level.groups[g].cubes) {
+            m.grouped.push_back({static_cast<int>(g), home});
+            m.groupIds.back().push_back(static_cast<int>(m.grouped.size()));
+        }
+    }
+    if (m.grouped.size() > kMaxGroupedCubes || m.groupIds.size() > kMaxGroups) return false;
+
+    m.boats = level.boatColors;
+    m.shortestLine = INT_MAX;
+    for (const auto& cells : m.lines) m.shortestLine = std::min(m.shortestLine, static_cast<int>(cells.size()));
+    m.moveLimit = SolverMoveLimit(level.moveCount);
+    m.secondsLimit = level.levelTimeBySeconds;
+    return true;
+}
+
+Position StartPosition(const LevelData& level, const Model& m) {
+    Position p;
+    for (int i = 0; i < m.cellCount; ++i) {
+        const CellSpec& spec = level.at(m.refs[static_cast<std::size_t>(i)]);
+        p.cells[static_cast<std::size_t>(i)] = spec.cube == Colors::None ? 0 : MakeCell(spec.cube, 0);
+    }
+    for (std::size_t id = 1; id <= m.grouped.size(); ++id) {
+        CellRef home = m.grouped[id - 1].home;
+        int at = m.CellNumber(home.line, home.cell);
+        Cell& v = p.cells[static_cast<std::size_t>(at)];
+        v = MakeCell(ColourOf(v), static_cast<int>(id));
+    }
+    return p;
+}
+
+// ---- The board's rules ----
+
+enum class Result { Settled, Won, Lost, Ambiguous };
+
+constexpr int kNoCell = -1;
+constexpr int kTie = -2;
+
+Cell At(const Position& p, int cell) { return p.cells[static_cast<std::size_t>(cell)]; }
+Cell& At(Position& p, int cell) { return p.cells[static_cast<std::size_t>(cell)]; }
+
+bool IsFull(const Model& m, const Position& p) {
+    for (int i = 0; i < m.cellCount; ++i) {
+        if (!At(p, i)) return false;
+    }
+    return true;
+}
+
+// The first line (smallest x) whose cells all hold cubes of this colour, or -1.
+int FullLineOf(const Model& m, const Position& p, Colors colour) {
+    for (std::size_t line = 0; line < m.lines.size(); ++line) {
+        bool full = true;
+        for (int cell : m.lines[line]) {
+            Cell v = At(p, cell);
+            if (!v || ColourOf(v) != colour) {
+                full = false;
+                break;
+            }
+        }
+        if (full) return static_cast<int>(line);
+    }
+    return -1;
+}
+
+// Where a cube let go at `from` lands: the nearest free cell, earlier cells winning exact ties.
+int NearestFree(const Model& m, const Position& p, BoardPoint from) {
+    int best = kNoCell;
+    double bestDistance = 0.0;
+    bool tied = false;
+    for (int i = 0; i < m.cellCount; ++i) {
+        if (At(p, i)) continue;
+        BoardPoint c = m.points[static_cast<std::size_t>(i)];
+        double d = std::hypot(static_cast<double>(c.x) - from.x, static_cast<double>(c.z) - from.z);
+        if (best == kNoCell || d < bestDistance - kTieUnits) {
+            best = i;
+            bestDistance = d;
+            tied = false;
+        } else if (d < bestDistance + kTieUnits) {
+            tied = true;
+            bestDistance = std::min(bestDistance, d);
+        }
+    }
+    return tied ? kTie : best;
+}
+
+// The spawner's next cube, taken from its row; None when the row is empty.
+Colors TakeSpawnerCube(const Model& m, Position& p, int spawner) {
+    if (spawner < 0) return Colors::None;
+    auto& released = p.released[static_cast<std::size_t>(spawner)];
+    const auto& cubes = m.spawnerCubes[static_cast<std::size_t>(spawner)];
+    if (released >= cubes.size()) return Colors::None;
+    return cubes[released++];
+}
+
+// A group left with one cube unlinks it: it is a single cube from then on.
+void UnlinkLoneCubes(const Model& m, Position& p) {
+    for (const auto& ids : m.groupIds) {
+        int present = 0;
+        int last = kNoCell;
+        for (int i = 0; i < m.cellCount; ++i) {
+            int id = IdOf(At(p, i));
+            if (id > 0 && std::find(ids.begin(), ids.end(), id) != ids.end()) {
+                ++present;
+                last = i;
+            }
+        }
+        if (present == 1) At(p, last) = MakeCell(ColourOf(At(p, last)), 0);
+    }
+}
+
+// The active boat takes the line; its cubes leave their groups as they close, then the cells
+// free up one by one in line order, each spawner on them letting go of its next cube. Each
+// such cube lands before the next cell frees, and 0.1 s after it lands the board checks: with
+// the boarding boat still at the quay, a full board then loses unless some line is full of that
+// boat's colour. After the last boat the level is won before that loss could come.
+Result CompleteLine(const Model& m, Position& p, int line) {
+    Colors colour = m.boats[p.boat];
+    bool lastBoat = p.boat + 1u == m.boats.size();
+    const auto& cells = m.lines[static_cast<std::size_t>(line)];
+    for (int cell : cells) At(p, cell) = MakeCell(ColourOf(At(p, cell)), 0);
+    UnlinkLoneCubes(m, p);
+    for (int cell : cells) {
+        At(p, cell) = 0;
+        int spawner = m.spawnerAt[static_cast<std::size_t>(cell)];
+        Colors next = TakeSpawnerCube(m, p, spawner);
+        if (next == Colors::None) continue;
+        int landing = NearestFree(m, p, m.spawnerPoints[static_cast<std::size_t>(spawner)]);
+        if (landing == kTie) return Result::Ambiguous;
+        At(p, landing) = MakeCell(next, 0);
+        if (!lastBoat && IsFull(m, p) && FullLineOf(m, p, colour) < 0) return Result::Lost;
+    }
+    ++p.boat;
+    return Result::Settled;
+}
+
+// The board's checks until nothing more happens: each boat in turn takes the first full line
+// of its colour; a full board with no such line loses.
+Result Settle(const Model& m, Position& p, int& boardings) {
+    while (p.boat < m.boats.size()) {
+        int line = FullLineOf(m, p, m.boats[p.boat]);
+        if (line < 0) return IsFull(m, p) ? Result::Lost : Result::Settled;
+        ++boardings;
+        if (Result r = CompleteLine(m, p, line); r != Result::Settled) return r;
+    }
+    return Result::Won;
+}
+
+// Released cubes all look for a cell in the same frame, before any of them has landed, so
+// two that pick the same cell leave the second stranded beside the board: such a move is
+// never played.
+Result ReleaseAll(const Model& m, Position& p, const std::vector<int>& spawners) {
+    std::array<std::pair<int, Colors>, kMaxGroupedCubes + 1> landings;
+    std::size_t count = 0;
+    for (int spawner : spawners) {
+        Colors next = TakeSpawnerCube(m, p, spawner);
+        if (next == Colors::None) continue;
+        int landing = NearestFree(m, p, m.spawnerPoints[static_cast<std::size_t>(spawner)]);
+        if (landing < 0) return Result::Ambiguous;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (landings[k].first == landing) return Result::Ambiguous;
+        }
+        landings[count++] = {landing, next};
+    }
+    for (std::size_t k = 0; k < count; ++k) At(p, landings[k].first) = MakeCell(landings[k].second, 0);
+    return Result::Settled;
+}
+
+// The cells of the group's cubes still linked, leader first (the first in the level's order).
+std::vector<int> GroupCells(const Model& m, const Position& p, int group) {
+    std::vector<int> cells;
+    for (int id : m.groupIds[static_cast<std::size_t>(group)]) {
+        for (int i = 0; i < m.cellCount; ++i) {
+            if (IdOf(At(p, i)) == id) {
+                cells.push_back(i);
+                break;
+            }
+        }
+    }
+    return cells;
+}
+
+// A drag of a single cube onto a free cell, or of a group whose leader goes onto `to` and
+// every other cube onto the cell at its offset. False when the drop is not one to play.
+bool Drop(const Model& m, Position& p, int from, int to, std::vector<int>& leftSpawners) {
+    Cell picked = At(p, from);
+    int id = IdOf(picked);
+    if (id == 0) {
+        if (At(p, to)) return false;
+        At(p, from) = 0;
+        At(p, to) = picked;
+        leftSpawners.push_back(m.spawnerAt[static_cast<std::size_t>(from)]);
+        return true;
+    }
+    const GroupedCube& leader = m.grouped[static_cast<std::size_t>(id - 1)];
+    std::vector<int> cells = GroupCells(m, p, leader.group);
+    CellRef target = m.refs[static_cast<std::size_t>(to)];
+    std::vector<int> landing;
+    std::vector<Cell> values;
+    for (int cell : cells) {
+        const GroupedCube& cube = m.grouped[static_cast<std::size_t>(IdOf(At(p, cell)) - 1)];
+        int at = m.CellNumber(target.line + cube.home.line - leader.home.line,
+                              target.cell + cube.home.cell - leader.home.cell);
+        if (at < 0) return false;
+        landing.push_back(at);
+        values.push_back(At(p, cell));
+    }
+    for (int cell : cells) At(p, cell) = 0;
+    for (int at : landing) {
+        if (At(p, at)) return false;
+    }
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        At(p, landing[k]) = values[k];
+        if (cells[k] != landing[k]) leftSpawners.push_back(m.spawnerAt[static_cast<std::size_t>(cells[k])]);
+    }
+    return true;
+}
+
+Result Play(const Model& m, Position& p, int from, int to, int& boardings) {
+    std::vector<int> leftSpawners;
+    if (!Drop(m, p, from, to, leftSpawners)) return Result::Ambiguous;
+    if (Result r = ReleaseAll(m, p, leftSpawners); r != Result::Settled) return r;
+    return Settle(m, p, boardings);
+}
+
+// ---- Search ----
+
+struct Estimate {
+    bool isDead = false;
+    int lowerBound = 1;  // moves still needed at least
+    int guide = 0;       // a rough count of the moves still needed, to order the search
+};
+
+// What it takes to fill a line with a colour: a free cell needs a cube brought in, a cube of
+// another colour needs taking out first. `drags` counts the singles and groups to take out.
+struct LineNeed {
+    int guide = 0;
+    int drags = 0;
+};
+
+LineNeed NeedOf(const Model& m, const Position& p, const std::vector<int>& cells, Colors colour) {
+    LineNeed need;
+    unsigned groupsSeen = 0;
+    for (int cell : cells) {
+        Cell v = At(p, cell);
+        if (!v) {
+            need.guide += 1;
+            continue;
+        }
+        if (ColourOf(v) == colour) continue;
+        need.guide += 2;
+        int id = IdOf(v);
+        if (id == 0) {
+            ++need.drags;
+            continue;
+        }
+        unsigned bit = 1u << m.grouped[static_cast<std::size_t>(id - 1)].group;
+        if (!(groupsSeen & bit)) ++need.drags;
+        groupsSeen |= bit;
+    }
+    return need;
+}
+
+// How far ahead the guide plans lines for the boats after the active one.
+constexpr std::size_t kGuideBoats = 3;
+
+// The lower bound: a line can only close for the active boat once every cube of another
+// colour in it has been dragged out, one drag per single cube or group, so the fewest such
+// drags over the lines that can still be filled bounds the moves still needed. The guide adds
+// what filling each line takes for the active boat and the next few, each on its own line.
+// A colour whose boats need more cubes than the board and spawners hold makes the position dead.
+Estimate Evaluate(const Model& m, const Position& p) {
+    Estimate e;
+    std::array<int, kColorCount> available{};
+    for (int i = 0; i < m.cellCount; ++i) {
+        if (Cell v = At(p, i)) ++available[static_cast<std::size_t>(ColourOf(v))];
+    }
+    for (std::size_t s = 0; s < m.spawnerCubes.size(); ++s) {
+        const auto& cubes = m.spawnerCubes[s];
+        for (std::size_t k = p.released[s]; k < cubes.size(); ++k) ++available[static_cast<std::size_t>(cubes[k])];
+    }
+    std::array<int, kColorCount> needed{};
+    for (std::size_t b = p.boat; b < m.boats.size(); ++b) needed[static_cast<std::size_t>(m.boats[b])] += m.shortestLine;
+    for (int c = 0; c < kColorCount; ++c) {
+        if (needed[static_cast<std::size_t>(c)] > available[static_cast<std::size_t>(c)]) e.isDead = true;
+    }
+    if (e.isDead) return e;
+
+    std::uint64_t usedLines = 0;
+    std::size_t lastBoat = std::min(m.boats.size(), p.boat + 1 + kGuideBoats);
+    for (std::size_t b = p.boat; b < lastBoat; ++b) {
+        Colors colour = m.boats[b];
+        int bestLine = -1;
+        LineNeed best{INT_MAX, INT_MAX};
+        for (std::size_t line = 0; line < m.lines.size(); ++line) {
+            const auto& cells = m.lines[line];
+            if ((usedLines >> line) & 1u) continue;
+            if (available[static_cast<std::size_t>(colour)] < static_cast<int>(cells.size())) continue;
+            LineNeed need = NeedOf(m, p, cells, colour);
+            if (b == p.boat) best.drags = std::min(best.drags, need.drags);
+            if (need.guide < best.guide) {
+                best.guide = need.guide;
+                bestLine = static_cast<int>(line);
+            }
+        }
+        if (bestLine < 0) {
+            // Every line is spoken for by an earlier boat: it will be free again by then.
+            if (b == p.boat) {
+                e.isDead = true;
+                return e;
+            }
+            e.guide += m.shortestLine;
+            continue;
+        }
+        if (b == p.boat) e.lowerBound = std::max(1, best.drags);
+        e.guide += best.guide;
+        if (bestLine < 64) usedLines |= std::uint64_t{1} << bestLine;
+    }
+    e.guide += static_cast<int>(m.boats.size() - lastBoat) * m.shortestLine;
+    return e;
+}
+
+struct Node {
+    Position position;
+    int parent = -1;
+    SolverMove move;
+    int moves = 0;
+    float seconds = 0.0f;
+};
+
+struct PositionHash {
+    const std::vector<Node>* nodes;
+    const Model* model;
+    std::size_t operator()(int index) const {
+        const Position& p = (*nodes)[static_cast<std::size_t>(index)].position;
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+        auto mix = [&h](std::uint64_t v) {
+            h ^= v;
+            h *= 1099511628211ull;
+        };
+        for (int i = 0; i < model->cellCount; ++i) mix(At(p, i));
+        for (std::size_t s = 0; s < model->spawnerCubes.size(); ++s) mix(p.released[s]);
+        mix(p.boat);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+struct PositionEqual {
+    const std::vector<Node>* nodes;
+    const Model* model;
+    bool operator()(int a, int b) const {
+        const Position& p = (*nodes)[static_cast<std::size_t>(a)].position;
+        const Position& q = (*nodes)[static_cast<std::size_t>(b)].position;
+        auto cellCount = static_cast<std::ptrdiff_t>(model->cellCount);
+        auto spawnerCount = static_cast<std::ptrdiff_t>(model->spawnerCubes.size());
+        return p.boat == q.boat && std::equal(p.cells.begin(), p.cells.begin() + cellCount, q.cells.begin()) &&
+               std::equal(p.released.begin(), p.released.begin() + spawnerCount, q.released.begin());
+    }
+};
+
+struct Open {
+    int priority = 0;
+    int guide = 0;
+    int lowerBound = 0;
+    int index = 0;
+    // The queue pops its greatest: the lowest priority, then the lowest guide, then the newest.
+    bool operator<(const Open& o) const {
+        if (priority != o.priority) return priority > o.priority;
+        if (guide != o.guide) return guide > o.guide;
+        return index < o.index;
+    }
+};
+
+// A group's connector boxes are 2.8 long for cubes one unit apart, so they reach most of the
+// way to the next cell, and the press ray comes in steeply from the camera's side: a press on
+// the cube just behind a linked cube (the cell before it in its line) meets that group's box
+// first and picks up the group. Such a cube is not dragged; the tests probe the scene for it.
+bool IsPressable(const Model& m, const Position& p, int cell, int ownGroup) {
+    CellRef at = m.refs[static_cast<std::size_t>(cell)];
+    int front = m.CellNumber(at.line, at.cell + 1);
+    if (front < 0) return true;
+    int id = IdOf(At(p, front));
+    return id == 0 || m.grouped[static_cast<std::size_t>(id - 1)].group == ownGroup;
+}
+
+// The drags worth trying from a position: each single cube onto each free cell, each group
+// by its leader onto each cell. Drops back home spend nothing and change nothing.
+std::vector<std::pair<int, int>> Drags(const Model& m, const Position& p) {
+    std::vector<std::pair<int, int>> drags;
+    for (int from = 0; from < m.cellCount; ++from) {
+        Cell v = At(p, from);
+        if (!v) continue;
+        int id = IdOf(v);
+        int group = id > 0 ? m.grouped[static_cast<std::size_t>(id - 1)].group : -1;
+        if (group >= 0 && GroupCells(m, p, group).front() != from) continue;
+        if (!IsPressable(m, p, from, group)) continue;
+        for (int to = 0; to < m.cellCount; ++to) {
+            if (to == from) continue;
+            if (id == 0 && At(p, to)) continue;
+            drags.emplace_back(from, to);
+        }
+    }
+    return drags;
+}
+
+float DragSecondsBetween(const Model& m, int from, int to) {
+    BoardPoint a = m.points[static_cast<std::size_t>(from)];
+    BoardPoint b = m.points[static_cast<std::size_t>(to)];
+    return SolverDragSeconds(std::hypot(a.x - b.x, a.z - b.z));
+}
+
+class Search {
+public:
+    Search(const Model& model, const SolverLimits& limits)
+        : m(model),
+          limit(limits),
+          table(1024, PositionHash{&nodes, &model}, PositionEqual{&nodes, &model}) {}
+
+    SolveResult Run(Position start) {
+        SolveResult result;
+        int boardings = 0;
+        Result r = Settle(m, start, boardings);
+        float seconds = kSolverStartSeconds + static_cast<float>(boardings) * kSolverBoardingSeconds;
+        if (r == Result::Won) {
+            bool inTime = m.secondsLimit <= 0.0f || seconds <= m.secondsLimit;
+            result.outcome = inTime ? SolveOutcome::Solved : SolveOutcome::Unwinnable;
+            result.estimatedSeconds = seconds;
+            result.isFewest = inTime;
+            return result;
+        }
+        if (r != Result::Settled) {
+            result.outcome = SolveOutcome::Unwinnable;
+            return result;
+        }
+        Estimate e = Evaluate(m, start);
+        if (!e.isDead && Fits(0, seconds, e, start.boat)) Add(Node{start, -1, {}, 0, seconds}, e);
+        bool exhausted = Explore();
+
+        result.positions = std::min(tries, limit.maxPositions);
+        if (bestMoves == INT_MAX) {
+            result.outcome = exhausted ? SolveOutcome::Unwinnable : SolveOutcome::GaveUp;
+            return result;
+        }
+        result.outcome = SolveOutcome::Solved;
+        result.isFewest = exhausted;
+        result.estimatedSeconds = bestSeconds;
+        result.moves.push_back(bestMove);
+        for (int at = bestParent; at >= 0 && nodes[static_cast<std::size_t>(at)].parent >= 0;
+             at = nodes[static_cast<std::size_t>(at)].parent) {
+            result.moves.push_back(nodes[static_cast<std::size_t>(at)].move);
+        }
+        std::reverse(result.moves.begin(), result.moves.end());
+        return result;
+    }
+
+private:
+    // True when every position worth expanding was expanded.
+    bool Explore() {
+        while (!open.empty()) {
+            Open top = open.top();
+            open.pop();
+            if (IsStale(top.index)) continue;
+            if (nodes[static_cast<std::size_t>(top.index)].moves + top.lowerBound >= bestMoves) continue;
+            if (!Expand(top.index)) return false;
+        }
+        return true;
+    }
+
+    // False when the position limit was reached.
+    bool Expand(int index) {
+        const Position from = nodes[static_cast<std::size_t>(index)].position;
+        const int moves = nodes[static_cast<std::size_t>(index)].moves + 1;
+        const float seconds = nodes[static_cast<std::size_t>(index)].seconds;
+        for (auto [a, b] : Drags(m, from)) {
+            if (++tries > limit.maxPositions) return false;
+            Position next = from;
+            int boardings = 0;
+            Result r = Play(m, next, a, b, boardings);
+            if (r == Result::Lost || r == Result::Ambiguous) continue;
+            float after = seconds + DragSecondsBetween(m, a, b) + static_cast<float>(boardings) * kSolverBoardingSeconds;
+            SolverMove move{m.refs[static_cast<std::size_t>(a)], m.refs[static_cast<std::size_t>(b)]};
+            if (r == Result::Won) {
+                RecordWin(index, move, moves, after);
+                continue;
+            }
+            Estimate e = Evaluate(m, next);
+            if (e.isDead || !Fits(moves, after, e, next.boat)) continue;
+            if (IsDominated(next, moves, after)) continue;
+            Add(Node{next, index, move, moves, after}, e);
+        }
+        return true;
+    }
+
+    // Whether a position can still lead to a win that beats the best so far within the budgets.
+    bool Fits(int moves, float seconds, const Estimate& e, int boat) const {
+        if (moves + e.lowerBound >= bestMoves || moves + e.lowerBound > m.moveLimit) return false;
+        if (m.secondsLimit <= 0.0f) return true;
+        int boatsLeft = static_cast<int>(m.boats.size()) - boat;
+        float least = seconds + static_cast<float>(e.lowerBound) * kSolverDragSeconds +
+                      static_cast<float>(boatsLeft) * kSolverBoardingSeconds;
+        return least <= m.secondsLimit;
+    }
+
+    void RecordWin(int parent, SolverMove move, int moves, float seconds) {
+        if (moves > m.moveLimit) return;
+        if (m.secondsLimit > 0.0f && seconds > m.secondsLimit) return;
+        if (moves > bestMoves || (moves == bestMoves && seconds >= bestSeconds)) return;
+        bestMoves = moves;
+        bestSeconds = seconds;
+        bestParent = parent;
+        bestMove = move;
+    }
+
+    bool IsDominated(const Position& p, int moves, float seconds) {
+        nodes.push_back(Node{p, -1, {}, moves, seconds});
+        auto it = table.find(static_cast<int>(nodes.size()) - 1);
+        nodes.pop_back();
+        if (it == table.end()) return false;
+        const Node& known = nodes[static_cast<std::size_t>(*it)];
+        return known.moves <= moves && known.seconds <= seconds + 1e-4f;
+    }
+
+    bool IsStale(int index) {
+        auto it = table.find(index);
+        return it == table.end() || *it != index;
+    }
+
+    void Add(Node node, const Estimate& e) {
+        nodes.push_back(std::move(node));
+        int index = static_cast<int>(nodes.size()) - 1;
+        auto it = table.find(index);
+        if (it != table.end()) table.erase(it);
+        table.insert(index);
+        int moves = nodes.back().moves;
+        open.push({moves + kGuideWeight * e.guide, e.guide, e.lowerBound, index});
+    }
+
+    const Model& m;
+    SolverLimits limit;
+    std::vector<Node> nodes;
+    std::unordered_set<int, PositionHash, PositionEqual> table;
+    std::priority_queue<Open> open;
+    int tries = 0;
+    int bestMoves = INT_MAX;
+    float bestSeconds = 0.0f;
+    int bestParent = -1;
+    SolverMove bestMove;
+};
+
+}  // namespace
+
+BoardPoint SolverCellPoint(const LevelData& level, CellRef cell) {
+    return {LineX(level, cell.line), CellZ(level, cell.cell)};
+}
+
+BoardPoint SolverSpawnerPoint(const LevelData& level, std::size_t spawnerIndex) {
+    return SpawnerPoints(level).at(spawnerIndex);
+}
+
+float SolverDragSeconds(float units) {
+    return kSolverDragSeconds + std::max(0.0f, units - kSolverDragReachUnits) / kSolverDragReachUnits;
+}
+
+// The move that spends the last of a budget fails the level one second later unless it has
+// been won by then, and no boat sails that soon after its line closes: the last move of the
+// budget cannot be the winning one.
+int SolverMoveLimit(int moveCount) { return moveCount > 0 ? moveCount - 1 : INT_MAX; }
+
+SolveResult SolveLevel(const LevelData& level, const SolverLimits& limits) {
+    Model m;
+    if (level.boatColors.empty()) {
+        SolveResult won;
+        won.outcome = SolveOutcome::Solved;
+        won.isFewest = true;
+        return won;
+    }
+    if (!BuildModel(level, m)) return {};
+    Search search(m, limits);
+    return search.Run(StartPosition(level, m));
+}
+
+std::string SolverMoveText(const SolverMove& move) {
+    return std::to_string(move.from.line) + " " + std::to_string(move.from.cell) + " -> " +
+           std::to_string(move.to.line) + " " + std::to_string(move.to.cell);
+}
+
+}  // namespace quayside
