@@ -1,6 +1,7 @@
 #include "app/levels_command.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -62,6 +63,7 @@ std::string Seconds(float seconds) {
 // One line per level: its moves, or an error when it cannot be shown winnable.
 bool ReportSolution(const LevelData& level, std::ostream& out) {
     SolverLimits limits;
+    if (const char* v = std::getenv("TMP_SOLVER_POSITIONS")) limits.maxPositions = std::atoi(v);  // TMPDEBUG
     SolveResult result = SolveLevel(level, limits);
     switch (result.outcome) {
         case SolveOutcome::Solved: {

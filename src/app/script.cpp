@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
 
 namespace quayside {
 namespace {
@@ -147,7 +148,11 @@ std::optional<std::string> ScriptPlayer::Step(engine::Engine& engine) {
                 Next();
                 return std::nullopt;
             case Kind::Tap:
-                return "line " + std::to_string(c.line) + ": tap: there is no interface element named " + c.name;
+                if (!engine::TapElement(engine, c.name)) {
+                    return "line " + std::to_string(c.line) + ": tap: there is no interface element named " + c.name;
+                }
+                Next();
+                return std::nullopt;
             case Kind::Drag: {
                 std::optional<std::string> error;
                 if (!StepDrag(engine, c, error)) Next();

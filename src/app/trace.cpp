@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
+#include "ui/panel_events.h"
 
 namespace quayside {
 namespace {
@@ -37,6 +38,9 @@ TraceWriter::TraceWriter(const std::string& path, engine::Engine& engine) : _eng
         if (request.loop) fields["loop"] = true;
         Write("sound", std::move(fields));
     });
+    _panelRecorder = PanelEvents::AddRecorder([this](const PanelEvent& event) {
+        Write("panel", {{"panel", event.panel}, {"shown", event.shown}});
+    });
     _hapticRecorder = engine::Haptics::AddRecorder([this](engine::HapticPreset preset) {
         Write("haptic", {{"preset", std::string(engine::HapticPresetName(preset))}});
     });
@@ -48,6 +52,7 @@ TraceWriter::~TraceWriter() {
     engine::Analytics::RemoveRecorder(_analyticsRecorder);
     engine::Audio::RemoveRecorder(_audioRecorder);
     engine::Haptics::RemoveRecorder(_hapticRecorder);
+    PanelEvents::RemoveRecorder(_panelRecorder);
     std::fclose(_file);
 }
 

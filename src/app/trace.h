@@ -5,6 +5,7 @@
 //   {"t":..,"type":"analytics","event":"game_started|game_finished","level":"..","won":b,"score":f}
 //   {"t":..,"type":"sound","clip":"NAME","volume":v,"kind":"one_shot|play|stop|..."[,"pitch":p][,"loop":true]}
 //   {"t":..,"type":"haptic","preset":"LightImpact"}
+//   {"t":..,"type":"panel","panel":"Loading_Panel","shown":true}
 // The writer attaches to the log and analytics when made and detaches when destroyed.
 #include <cstdio>
 #include <string>
@@ -35,6 +36,7 @@ private:
     int _analyticsRecorder = 0;
     int _audioRecorder = 0;
     int _hapticRecorder = 0;
+    int _panelRecorder = 0;
 };
 
 }  // namespace quayside

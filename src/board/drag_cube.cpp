@@ -13,6 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
 
 namespace quayside {
 
@@ -38,7 +39,10 @@ Vec3 DragCube::PointOnPlane(const Plane& plane, const Ray& ray, float& t) {
 void DragCube::Update() {
     if (cantClickGrid) return;
     const Input& input = Input::Current();
-    if (input.GetMouseButtonDown()) Press(targetCamera->ScreenPointToRay(input.mousePosition()));
+    // A press on the interface (a button, a popup) never picks up the cube behind it.
+    if (input.GetMouseButtonDown() && !EventSystem::IsPointerOverUI()) {
+        Press(targetCamera->ScreenPointToRay(input.mousePosition()));
+    }
     if (input.GetMouseButtonUp() && _isDragging) Release();
 }
 

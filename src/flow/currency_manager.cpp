@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/ui/input_field.h"
 #include "ui/canvas_manager.h"
 
 namespace quayside {
@@ -58,7 +59,8 @@ void CurrencyManager::Start() {
 }
 
 void CurrencyManager::Update() {
-    if (adminKeysEnabled && Input::Current().GetKeyDown(Key::C)) AddMoney();
+    // A C typed into a text entry is the tester's text, not the shortcut.
+    if (adminKeysEnabled && Input::Current().GetKeyDown(Key::C) && !InputField::focused()) AddMoney();
 }
 
 void CurrencyManager::AddMoney() {

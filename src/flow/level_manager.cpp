@@ -16,6 +16,7 @@
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/input_field.h"
+#include "ui/canvas_manager.h"
 
 namespace quayside {
 namespace {
@@ -86,18 +87,29 @@ void LevelManager::SpawnLevel() {
 void LevelManager::PreLevelSettings() {
     IsLevelCompleted = false;
     IsLevelFailed = false;
+    CanvasManager::SetLevelText();
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->StopTickTockSound();
-    if (_currentLevel->moveCount > 0) MoveCount = _currentLevel->moveCount;
-    if (_currentLevel->levelTimeBySeconds > 0.0f) LevelTime = _currentLevel->levelTimeBySeconds;
+    if (_currentLevel->moveCount > 0) {
+        CanvasManager::ShowAPanel(PanelType::MoveCountPanel);
+        MoveCount = _currentLevel->moveCount;
+        CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
+    }
+    if (_currentLevel->levelTimeBySeconds > 0.0f) {
+        CanvasManager::ShowAPanel(PanelType::TimerPanel);
+        LevelTime = _currentLevel->levelTimeBySeconds;
+        CanvasManager::SetTimer(PanelType::TimerPanel, LevelTime);
+    }
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->PlayBGSound();
 }
 
 Routine LevelManager::StartCor() {
+    CanvasManager::ShowAPanel(PanelType::Loading_Panel);
     SetLevel();
     co_await WaitUntil([this] { return static_cast<bool>(_currentLevel); });
     PreLevelSettings();
     co_await WaitForSeconds(3.0f);
     QueueManager::Instance->SpawnChars(_currentLevel->totalCharacter);
+    CanvasManager::HideAPanel(PanelType::Loading_Panel);
 }
 
 }  // namespace quayside
@@ -109,13 +121,14 @@ void LevelManager::LevelCompleted() {
     IsLevelCompleted = true;
     SetLevelCount(LevelCount() + 1);
     SetPermenantLevelCount(PermenantLevelCount() + 1);
+    CanvasManager::StopTimer();
     int rewardCount = 0;
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->StopTickTockSound();
     StartRoutine(LevelEndCor(rewardCount));
     DataTracker::Instance->LevelComplete(PermenantLevelCount() - 1);
 }
 
-Routine LevelManager::LevelEndCor(int /*rewardCount*/) {
+Routine LevelManager::LevelEndCor(int rewardCount) {
     if (SFXManager* sound = SFXManager::Instance.Get()) {
         sound->StopBGSound();
         sound->PlayClipOneShot(AudioEnums::SFX_UI_Objective_Complete_2, 1.0f);
@@ -123,11 +136,13 @@ Routine LevelManager::LevelEndCor(int /*rewardCount*/) {
     if (VFXManager* effects = VFXManager::Instance.Get()) effects->LevelEndVFX();
     co_await WaitForSeconds(1.0f);
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->PlayClipOneShot(AudioEnums::SFX_Countdown_Start_1, 1.0f);
+    CanvasManager::OpenNextLevelPopup(rewardCount, Colors::None);
 }
 
 void LevelManager::OnNextLevelClicked(int rewardCount) { NextLevelCor(rewardCount); }
 
 void LevelManager::NextLevelCor(int rewardCount) {
+    CanvasManager::HideAPanel(PanelType::Next_Level_Panel);
     SetLevel();
     QueueManager::Instance->SpawnChars(_currentLevel->totalCharacter);
     if (rewardCount > 0 && VFXManager::Instance) VFXManager::Instance->SpawnCurrencyAnimation(CurrencyTypes::COIN, rewardCount);
@@ -141,31 +156,46 @@ void LevelManager::LevelFailed(FailType failType) {
     DataTracker::Instance->LevelFail(PermenantLevelCount());
 }
 
-Routine LevelManager::LevelFailCor(FailType /*failType*/) {
+Routine LevelManager::LevelFailCor(FailType failType) {
     if (SFXManager* sound = SFXManager::Instance.Get()) {
         sound->StopBGSound();
         sound->PlayClipOneShot(AudioEnums::SoftFail, 1.0f);
     }
     co_await WaitForSeconds(1.0f);
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->PlayClipOneShot(AudioEnums::ErrorNotification, 1.0f);
+    CanvasManager::OpenFailPopup(failType);
 }
 
-void LevelManager::ContinueLevelAfterFail(FailType /*failType*/) {
+void LevelManager::ContinueLevelAfterFail(FailType failType) {
     IsLevelCompleted = false;
     IsLevelFailed = false;
+    // The count-down restarts from the whole of LevelTime, additions included.
+    if (failType == FailType::TIME) {
+        CanvasManager::SetTimer(PanelType::TimerPanel, LevelTime);
+    } else if (failType == FailType::MOVE) {
+        CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
+    }
+    CanvasManager::HideAPanel(PanelType::Level_Failed_Panel);
 }
 
-void LevelManager::RestartLevel() { StartRoutine(RestartLevelCor()); }
+void LevelManager::RestartLevel() {
+    CanvasManager::StopTimer();
+    StartRoutine(RestartLevelCor());
+}
 
 Routine LevelManager::RestartLevelCor() {
+    CanvasManager::ShowAPanel(PanelType::Loading_Panel);
+    CanvasManager::HideAPanel(PanelType::Level_Failed_Panel);
     co_await WaitForSeconds(1.0f);
     SetLevel();
     co_await WaitForSeconds(1.0f);
     QueueManager::Instance->SpawnChars(_currentLevel->totalCharacter);
+    CanvasManager::HideAPanel(PanelType::Loading_Panel);
 }
 
 void LevelManager::DecreaseMoveCount() {
     --MoveCount;
+    CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
     if (MoveCount <= 0) {
         Ref<LevelManager> self(this);
         Tweens::DelayedCall(
@@ -176,9 +206,15 @@ void LevelManager::DecreaseMoveCount() {
     }
 }
 
-void LevelManager::AddTimeAdmin(float time) { LevelTime += time; }
+void LevelManager::AddTimeAdmin(float time) {
+    LevelTime += time;
+    CanvasManager::SetTimer(PanelType::TimerPanel, LevelTime);
+}
 
-void LevelManager::AddMoveAdmin(int count) { MoveCount += count; }
+void LevelManager::AddMoveAdmin(int count) {
+    MoveCount += count;
+    CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
+}
 
 void LevelManager::GetCustomLevel() {
     std::string_view text = inputField ? std::string_view(inputField->text) : std::string_view();

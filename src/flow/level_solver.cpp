@@ -9,6 +9,8 @@
 #include <queue>
 #include <unordered_set>
 #include <utility>
+#include <cstdio>  // TMPDEBUG
+#include <cstdlib>  // TMPDEBUG
 
 namespace quayside {
 namespace {
@@ -32,9 +34,6 @@ constexpr int kMaxBoats = 255;
 // Free cells closer than this to equally far are a tie that the scene's rounding may break
 // either way; a move whose outcome hangs on one is never played.
 constexpr double kTieUnits = 1e-3;
-
-// Best-first order: moves so far plus this many times the estimate of moves still needed.
-constexpr int kGuideWeight = 2;
 
 // A cell: 0 when free; else the cube's colour in the low four bits and, above them, the id of
 // a cube still linked in a group (1-based; 0 for a single cube).
@@ -364,10 +363,12 @@ struct Estimate {
 };
 
 // What it takes to fill a line with a colour: a free cell needs a cube brought in, a cube of
-// another colour needs taking out first. `drags` counts the singles and groups to take out.
+// another colour needs taking out first. `drags` counts the singles and groups to take out,
+// `fills` the cells to fill.
 struct LineNeed {
     int guide = 0;
     int drags = 0;
+    int fills = 0;
 };
 
 LineNeed NeedOf(const Model& m, const Position& p, const std::vector<int>& cells, Colors colour) {
@@ -377,10 +378,12 @@ LineNeed NeedOf(const Model& m, const Position& p, const std::vector<int>& cells
         Cell v = At(p, cell);
         if (!v) {
             need.guide += 1;
+            ++need.fills;
             continue;
         }
         if (ColourOf(v) == colour) continue;
         need.guide += 2;
+        ++need.fills;
         int id = IdOf(v);
         if (id == 0) {
             ++need.drags;
@@ -393,12 +396,29 @@ LineNeed NeedOf(const Model& m, const Position& p, const std::vector<int>& cells
     return need;
 }
 
+// The most a single move does towards filling one line: it takes one single cube or group out
+// or brings one in, and each cube leaving a spawner's cell lets one more cube fly in. A single
+// cube moves one cube; a group moves all of its linked cubes.
+int MostProgressPerMove(const Model& m, const Position& p) {
+    bool anyWaiting = false;
+    for (std::size_t s = 0; s < m.spawnerCubes.size(); ++s) {
+        if (p.released[s] < m.spawnerCubes[s].size()) anyWaiting = true;
+    }
+    std::array<int, kMaxGroups> linked{};
+    for (int i = 0; i < m.cellCount; ++i) {
+        if (int id = IdOf(At(p, i))) ++linked[static_cast<std::size_t>(m.grouped[static_cast<std::size_t>(id - 1)].group)];
+    }
+    int largest = std::max(1, *std::max_element(linked.begin(), linked.end()));
+    return 1 + largest * (anyWaiting ? 2 : 1);
+}
+
 // How far ahead the guide plans lines for the boats after the active one.
 constexpr std::size_t kGuideBoats = 3;
 
 // The lower bound: a line can only close for the active boat once every cube of another
-// colour in it has been dragged out, one drag per single cube or group, so the fewest such
-// drags over the lines that can still be filled bounds the moves still needed. The guide adds
+// colour in it has been dragged out, one drag per single cube or group, and every cell not
+// holding the boat's colour has been filled; a move does at most so much of that. The fewest
+// moves over the lines that can still be filled bounds the moves still needed. The guide adds
 // what filling each line takes for the active boat and the next few, each on its own line.
 // A colour whose boats need more cubes than the board and spawners hold makes the position dead.
 Estimate Evaluate(const Model& m, const Position& p) {
@@ -418,18 +438,21 @@ Estimate Evaluate(const Model& m, const Position& p) {
     }
     if (e.isDead) return e;
 
+    int progress = MostProgressPerMove(m, p);
     std::uint64_t usedLines = 0;
     std::size_t lastBoat = std::min(m.boats.size(), p.boat + 1 + kGuideBoats);
     for (std::size_t b = p.boat; b < lastBoat; ++b) {
         Colors colour = m.boats[b];
         int bestLine = -1;
-        LineNeed best{INT_MAX, INT_MAX};
+        LineNeed best{INT_MAX, INT_MAX, 0};
+        int fewestMoves = INT_MAX;
         for (std::size_t line = 0; line < m.lines.size(); ++line) {
             const auto& cells = m.lines[line];
             if ((usedLines >> line) & 1u) continue;
             if (available[static_cast<std::size_t>(colour)] < static_cast<int>(cells.size())) continue;
             LineNeed need = NeedOf(m, p, cells, colour);
-            if (b == p.boat) best.drags = std::min(best.drags, need.drags);
+            int atLeast = std::max(need.drags, (need.drags + need.fills + progress - 1) / progress);
+            if (b == p.boat) fewestMoves = std::min(fewestMoves, atLeast);
             if (need.guide < best.guide) {
                 best.guide = need.guide;
                 bestLine = static_cast<int>(line);
@@ -444,7 +467,7 @@ Estimate Evaluate(const Model& m, const Position& p) {
             e.guide += m.shortestLine;
             continue;
         }
-        if (b == p.boat) e.lowerBound = std::max(1, best.drags);
+        if (b == p.boat) e.lowerBound = std::max(1, fewestMoves);
         e.guide += best.guide;
         if (bestLine < 64) usedLines |= std::uint64_t{1} << bestLine;
     }
@@ -541,6 +564,10 @@ float DragSecondsBetween(const Model& m, int from, int to) {
     return SolverDragSeconds(std::hypot(a.x - b.x, a.z - b.z));
 }
 
+// A first pass leans hard on the guide and stops at its first win; a second, closer to
+// best-first, spends the rest of the work looking for shorter ones. Either pass running out of
+// positions before its work does has searched everything: the win it holds is the shortest,
+// or there is none.
 class Search {
 public:
     Search(const Model& model, const SolverLimits& limits)
@@ -564,9 +591,8 @@ public:
             result.outcome = SolveOutcome::Unwinnable;
             return result;
         }
-        Estimate e = Evaluate(m, start);
-        if (!e.isDead && Fits(0, seconds, e, start.boat)) Add(Node{start, -1, {}, 0, seconds}, e);
-        bool exhausted = Explore();
+        bool exhausted = Pass(start, seconds, kQuickWeight, limit.maxPositions / 4, true);
+        if (!exhausted) exhausted = Pass(start, seconds, 1, limit.maxPositions, false);
 
         result.positions = std::min(tries, limit.maxPositions);
         if (bestMoves == INT_MAX) {
@@ -576,35 +602,40 @@ public:
         result.outcome = SolveOutcome::Solved;
         result.isFewest = exhausted;
         result.estimatedSeconds = bestSeconds;
-        result.moves.push_back(bestMove);
-        for (int at = bestParent; at >= 0 && nodes[static_cast<std::size_t>(at)].parent >= 0;
-             at = nodes[static_cast<std::size_t>(at)].parent) {
-            result.moves.push_back(nodes[static_cast<std::size_t>(at)].move);
-        }
-        std::reverse(result.moves.begin(), result.moves.end());
+        result.moves = bestPath;
         return result;
     }
 
 private:
+    static constexpr int kQuickWeight = 3;
+
     // True when every position worth expanding was expanded.
-    bool Explore() {
+    bool Pass(const Position& start, float seconds, int weight, int workLimit, bool stopAtFirstWin) {
+        nodes.clear();
+        table.clear();
+        open = {};
+        guideWeight = weight;
+        Estimate e = Evaluate(m, start);
+        if (!e.isDead && Fits(0, seconds, e, start.boat)) Add(Node{start, -1, {}, 0, seconds}, e);
         while (!open.empty()) {
+            if (stopAtFirstWin && bestMoves != INT_MAX) return false;
             Open top = open.top();
             open.pop();
             if (IsStale(top.index)) continue;
             if (nodes[static_cast<std::size_t>(top.index)].moves + top.lowerBound >= bestMoves) continue;
-            if (!Expand(top.index)) return false;
+            if (getenv("TMP_SOLVER_DEBUG")) { const Node& n = nodes[static_cast<std::size_t>(top.index)]; static int cnt = 0; if (++cnt % 200 == 0) fprintf(stderr, "w%d exp %d tries %d g %d boat %d guide %d lb %d open %zu\n", weight, cnt, tries, n.moves, n.position.boat, top.guide, top.lowerBound, open.size()); }  // TMPDEBUG
+            if (!Expand(top.index, workLimit)) return false;
         }
         return true;
     }
 
-    // False when the position limit was reached.
-    bool Expand(int index) {
+    // False when the work limit was reached.
+    bool Expand(int index, int workLimit) {
         const Position from = nodes[static_cast<std::size_t>(index)].position;
         const int moves = nodes[static_cast<std::size_t>(index)].moves + 1;
         const float seconds = nodes[static_cast<std::size_t>(index)].seconds;
         for (auto [a, b] : Drags(m, from)) {
-            if (++tries > limit.maxPositions) return false;
+            if (++tries > workLimit) return false;
             Position next = from;
             int boardings = 0;
             Result r = Play(m, next, a, b, boardings);
@@ -639,8 +670,12 @@ private:
         if (moves > bestMoves || (moves == bestMoves && seconds >= bestSeconds)) return;
         bestMoves = moves;
         bestSeconds = seconds;
-        bestParent = parent;
-        bestMove = move;
+        bestPath = {move};
+        for (int at = parent; at >= 0 && nodes[static_cast<std::size_t>(at)].parent >= 0;
+             at = nodes[static_cast<std::size_t>(at)].parent) {
+            bestPath.push_back(nodes[static_cast<std::size_t>(at)].move);
+        }
+        std::reverse(bestPath.begin(), bestPath.end());
     }
 
     bool IsDominated(const Position& p, int moves, float seconds) {
@@ -664,7 +699,7 @@ private:
         if (it != table.end()) table.erase(it);
         table.insert(index);
         int moves = nodes.back().moves;
-        open.push({moves + kGuideWeight * e.guide, e.guide, e.lowerBound, index});
+        open.push({moves + guideWeight * e.guide, e.guide, e.lowerBound, index});
     }
 
     const Model& m;
@@ -672,11 +707,11 @@ private:
     std::vector<Node> nodes;
     std::unordered_set<int, PositionHash, PositionEqual> table;
     std::priority_queue<Open> open;
+    int guideWeight = 1;
     int tries = 0;
     int bestMoves = INT_MAX;
     float bestSeconds = 0.0f;
-    int bestParent = -1;
-    SolverMove bestMove;
+    std::vector<SolverMove> bestPath;
 };
 
 }  // namespace

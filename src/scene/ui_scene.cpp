@@ -125,11 +125,10 @@ public:
         lip->GetComponent<RectTransform>()->anchoredPosition = {0.0f, -10.0f};
         Paint(lip, {fill.r * 0.75f, fill.g * 0.75f, fill.b * 0.75f, fill.a}, radius, "", false);
         Image* face = Paint(Stretched("Face", o), fill, radius, "", false);
-        // The button's own image takes the touches: the whole rounded area, lip included.
-        Image* hit = Paint(o, Color::Clear(), radius);
+        // The button's own clear image takes the touches, so captions and icons never block them.
+        Paint(o, Color::Clear(), radius);
         auto* button = o->AddComponent<Button>();
         button->targetGraphic = face;
-        (void)hit;
         if (!caption.empty()) {
             Text* text = Write(Stretched("Caption", o), caption, captionSize, Color::White());
             text->outlineColor = {0.0f, 0.0f, 0.0f, 0.18f};

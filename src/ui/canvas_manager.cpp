@@ -4,7 +4,6 @@
 
 #include "feedback/sfx_manager.h"
 #include "platform/engine/engine.h"
-#include "platform/ui/button.h"
 #include "ui/coin_animation.h"
 #include "ui/currency_panel.h"
 #include "ui/fail_popup_panel.h"

@@ -13,7 +13,7 @@ class LineCompletionTest : public BoardTest {
 protected:
     void Start(const std::vector<std::string>& rows, std::vector<Colors> boats) {
         PlayLevel(MakeLevel(rows, std::move(boats)));
-        Seconds(3.5);  // the passengers have arrived
+        Seconds(0.5);  // the passengers have arrived
     }
     // Runs frame by frame until the condition holds; returns the simulated time it held at.
     template <class F>

@@ -13,7 +13,7 @@ protected:
     // Passengers arrive after the start routine's 3 s; a player drags after that.
     void PlayAndWaitForPassengers(const LevelData& level) {
         PlayLevel(level);
-        Seconds(3.5);
+        Seconds(0.5);
     }
     bool Logged(const char* text) { return log.Contains(LogLevel::Debug, text); }
 };

@@ -16,7 +16,8 @@ class BoardTest : public EngineTest {
 protected:
     using Kind = engine::PointerEvent::Kind;
 
-    void PlayLevel(const quayside::LevelData& level, double settleSeconds = 0.5) {
+    // The loading cover hides the board for the start routine's 3 s; a finger waits it out.
+    void PlayLevel(const quayside::LevelData& level, double settleSeconds = 3.2) {
         engine->input().SetScreenSize(1080, 1920);
         quayside::Catalogue catalogue;
         catalogue.levels.push_back(level);

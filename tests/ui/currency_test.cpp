@@ -7,7 +7,11 @@
 #include "platform/anim/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/assets/assets.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "ui/coin_animation.h"
+#include "ui/coin_reward_3d.h"
 #include "ui/currency_panel.h"
 #include "ui_fixture.h"
 
@@ -126,6 +130,45 @@ TEST_F(InterfaceTest, TheCoinFlightPaysOnceJustBeforeTheLastCoinsLand) {
         EXPECT_NEAR(at.y, icon.y, 0.5f);
         EXPECT_EQ(coin->localScale.x, 0.0f);
     }
+}
+
+class RewardCoinTest : public InterfaceTest {
+protected:
+    engine::Ref<engine::GameObject> Spawn(float coins) {
+        engine::GameObject* eye = scene().CreateObject("Main Camera");
+        eye->AddComponent<engine::Camera>()->isMain = true;
+        eye->localPosition = {0.0f, 0.0f, -10.0f};
+        const auto* recipe = engine->assets().Load<engine::Template>(CoinReward3D::kTemplate);
+        engine::GameObject* reward = scene().Instantiate(*recipe);
+        reward->SetPosition({0.0f, -1.0f, 0.0f});
+        reward->GetComponent<CoinReward3D>()->CoinInit(coins);
+        return reward;
+    }
+};
+
+TEST_F(RewardCoinTest, ACoinPaysWhenItReachesTheIconAndIsGoneSoonAfter) {
+    Build();
+    engine::Ref<engine::GameObject> reward = Spawn(5.0f);
+    EXPECT_EQ(reward->GetComponent<CoinReward3D>()->_coinAmountText->text, "+5");
+    Seconds(1.3);
+    EXPECT_EQ(CurrencyManager::Coin(), 0.0f);  // still on its way
+    Seconds(0.3);
+    EXPECT_EQ(CurrencyManager::Coin(), 5.0f);
+    EXPECT_EQ(Panel<CurrencyPanel>(PanelType::Coin_Panel)->mainText->text, "5");
+    Seconds(1.5);
+    EXPECT_FALSE(reward);
+    EXPECT_EQ(CurrencyManager::Coin(), 5.0f);
+}
+
+TEST_F(RewardCoinTest, WithoutACoinPanelTheRewardIsStillPaid) {
+    engine->input().SetScreenSize(1080, 1920);
+    engine::Ref<engine::GameObject> reward;
+    RegisterInterfaceAssets(engine->assets());
+    reward = Spawn(7.0f);
+    Seconds(1.1);
+    EXPECT_EQ(CurrencyManager::Coin(), 7.0f);
+    Frames(1);
+    EXPECT_FALSE(reward);
 }
 
 }  // namespace
