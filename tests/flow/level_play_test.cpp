@@ -1,4 +1,5 @@
 // Whole levels played through the finger: drags, bridges, passengers, boats, the outcome.
+#include "flow/level_holder.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
 #include "support/board_fixture.h"
@@ -78,6 +79,54 @@ TEST_F(LevelPlayTest, LevelsWithoutAMoveBudgetCountNoMoves) {
     PlayAndWaitForPassengers(level);
     DragCell(0, 0, 1, 0);
     EXPECT_EQ(LevelManager::MoveCount, 4);
+}
+
+}  // namespace
+
+namespace {
+using namespace quayside;
+
+// A timed level runs out, the player buys the play-on with coins from the tester key, wins
+// the level and goes on with the next-level button: the whole loop a player meets.
+TEST_F(LevelPlayTest, ATimeOutIsContinuedWithCoinsThenWonAndTheNextLevelStarts) {
+    Catalogue catalogue;
+    LevelData first = MakeLevel({"RED . BLUE", ". RED BLUE"}, {Colors::RED});
+    first.name = "first";
+    first.levelTimeBySeconds = 5.0f;
+    LevelData second = MakeLevel({"RED . .", ". BLUE ."}, {Colors::BLUE});
+    second.name = "second";
+    catalogue.levels = {first, second};
+    PlayCatalogue(catalogue, true);
+    engine->input().QueueKey(engine::Key::C);  // the tester's coins
+    Frames(1);
+    EXPECT_GE(engine->prefs().GetFloat("Coin"), 100.0f);
+
+    Seconds(5.5);  // the timer counts only once the loading cover is gone
+    EXPECT_TRUE(LevelManager::IsLevelFailed);
+    Seconds(1.2);  // the fail popup opens a second later, with the play-on offer
+    ASSERT_TRUE(Tap("PlayOnButton"));
+    EXPECT_FALSE(LevelManager::IsLevelFailed);
+    EXPECT_FLOAT_EQ(LevelManager::LevelTime, 20.0f);
+
+    DragCell(1, 1, 0, 1);
+    Seconds(12.0);
+    EXPECT_TRUE(log.Contains(LogLevel::Debug, "LevelComplete1"));
+    ASSERT_TRUE(Tap("NextLevelButton"));
+    Frames(2);
+    EXPECT_EQ(LevelManager::Instance->_currentLevel->gameObject().name, "Level second");
+    EXPECT_TRUE(log.Contains(LogLevel::Debug, "LevelStart2"));
+}
+
+TEST_F(LevelPlayTest, WithoutTesterThereIsNoAdminControlAndKeyCGivesNothing) {
+    PlayLevel(MakeLevel({"RED . BLUE"}));
+    for (const char* name : {"AdminMiniButton", "AdminAddMoney", "AdminAddTime", "AdminAddMoves", "AdminLevelInput",
+                             "AdminLevelGo"}) {
+        EXPECT_EQ(engine::FindInterfaceElement(name), nullptr) << name;
+    }
+    float coins = engine->prefs().GetFloat("Coin");
+    engine->input().QueueKey(engine::Key::C);
+    Seconds(0.2);
+    EXPECT_FLOAT_EQ(engine->prefs().GetFloat("Coin"), coins);
 }
 
 }  // namespace

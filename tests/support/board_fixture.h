@@ -6,6 +6,7 @@
 #include "board/grid_single.h"
 #include "flow/level_manager.h"
 #include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
 #include "scene/harbour_scene.h"
 #include "support/engine_fixture.h"
 #include "support/level_fixture.h"
@@ -18,11 +19,20 @@ protected:
 
     // The loading cover hides the board for the start routine's 3 s; a finger waits it out.
     void PlayLevel(const quayside::LevelData& level, double settleSeconds = 3.2) {
-        engine->input().SetScreenSize(1080, 1920);
         quayside::Catalogue catalogue;
         catalogue.levels.push_back(level);
-        quayside::BuildHarbourScene(*engine, catalogue);
+        PlayCatalogue(catalogue, false, settleSeconds);
+    }
+    void PlayCatalogue(const quayside::Catalogue& catalogue, bool tester, double settleSeconds = 3.2) {
+        engine->input().SetScreenSize(1080, 1920);
+        quayside::BuildHarbourScene(*engine, catalogue, tester);
         Seconds(settleSeconds);
+    }
+    // A finger's tap on the interface element of that name; false when there is none.
+    bool Tap(const std::string& name) {
+        bool found = engine::TapElement(*engine, name);
+        Seconds(0.2);
+        return found;
     }
     void Play(const std::vector<std::string>& rows) { PlayLevel(MakeLevel(rows)); }
 

@@ -75,13 +75,14 @@ struct Tone {
 void AddTone(std::vector<float>& out, const Tone& tone, bool wrap = false);
 
 // White noise through a resonant band-pass whose centre moves from startHz to endHz
-// (exponentially), under an attack/decay envelope, or a swell (rise and fall) when
-// decaySeconds is 0.
+// (exponentially), under an attack/decay envelope, or, when decaySeconds is 0, a swell that
+// rises to its top at swellPeak (a fraction of the length) and falls away.
 struct NoiseBurst {
     double startSeconds = 0.0;
     float lengthSeconds = 0.1f;
     float attackSeconds = 0.001f;
     float decaySeconds = 0.05f;
+    float swellPeak = 0.5f;
     float startHz = 1000.0f;
     float endHz = 1000.0f;
     float q = 0.7f;               // resonance of the band-pass; higher is narrower
