@@ -1,5 +1,6 @@
 #include "app/headless_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "app/analytics_file.h"
+#include "app/autoplayer.h"
 #include "app/script.h"
 #include "app/trace.h"
 #include "app/window_runner.h"
@@ -20,6 +22,8 @@
 
 namespace quayside {
 namespace {
+
+constexpr double kAutoplaySecondsPerLevel = 300.0;
 
 using namespace engine;
 
@@ -78,12 +82,19 @@ int RunGame(const Options& options) {
                                    : static_cast<std::uint64_t>(
                                          std::chrono::system_clock::now().time_since_epoch().count()));
     BuildHarbourScene(engine, *catalogue, options.tester);
+    std::optional<Autoplayer> autoplayer;
+    if (options.autoplay) {
+        autoplayer.emplace(options.levelsToPlay);
+        engine.pollInput = [&] { autoplayer->Step(engine); };
+    }
     if (!options.headless) {
         return RunWindow(engine, options.windowWidth, options.windowHeight, options.screenshotPath,
                          options.screenshotSeconds);
     }
 
-    double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+    // An autoplay run ends with its levels; the clock is only its safety net.
+    double seconds = options.seconds.value_or(options.autoplay ? kAutoplaySecondsPerLevel * std::max(1, options.levelsToPlay)
+                                                               : kDefaultHeadlessSeconds);
     auto wallStart = std::chrono::steady_clock::now();
     while (engine.clock().unscaledTime + kTimeEpsilon < seconds) {
         if (script) {
@@ -93,8 +104,10 @@ int RunGame(const Options& options) {
             }
         }
         engine.Frame(options.frameSeconds);
+        if (autoplayer && autoplayer->finished()) break;
     }
     engine.Quit();
+    if (autoplayer) std::fputs(autoplayer->Table().c_str(), stdout);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("simulated %.3f s in %.3f s wall time\n", engine.clock().unscaledTime, wall);
     return 0;

@@ -27,6 +27,8 @@ constexpr OptionInfo kOptions[] = {
     {"--screen", "WxH", "size of the headless screen in pixels (default 1080x1920)"},
     {"--verbose", "", "echo debug log lines to stderr"},
     {"--tester", "", "enable the tester tools (admin panel, key C adds currency)"},
+    {"--autoplay", "", "the built-in player plays through the pointer (a demo in the window)"},
+    {"--levels-to-play", "N", "with --autoplay: stop after N level results and print the table"},
     {"--window", "WxH", "size of the window (default 540x960)"},
     {"--screenshot", "FILE", "save a PNG of the window after --screenshot-after seconds, then quit"},
     {"--screenshot-after", "S", "seconds before the screenshot (default 2)"},
@@ -131,6 +133,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             double s = 0;
             if (!value(v) || !ParseDouble(v, s) || s < 0) return fail("--screenshot-after needs a non-negative number");
             o.screenshotSeconds = s;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--levels-to-play") {
+            int n = 0;
+            if (!value(v) || !ParseInteger(v, n) || n < 1 || n > 100000) return fail("--levels-to-play needs a whole number of levels, 1 or more");
+            o.levelsToPlay = n;
         } else if (arg == "--tester") {
             o.tester = true;
         } else if (arg == "--verbose") {

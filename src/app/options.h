@@ -22,6 +22,8 @@ struct Options {
     int screenHeight = 1920;
     bool verbose = false;     // echo debug log lines to stderr
     bool tester = false;      // the tester tools: admin panel and the currency key
+    bool autoplay = false;    // the built-in player plays
+    int levelsToPlay = 0;     // with autoplay: stop after this many level results (0: no limit)
     int windowWidth = 540;    // the window, in screen coordinates
     int windowHeight = 960;
     std::string screenshotPath;  // save a frame and quit

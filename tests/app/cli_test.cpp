@@ -111,3 +111,22 @@ TEST(Cli, AScriptedTimedLevelIsLostContinuedWonAndLeftForTheNext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cli, TheAutomaticPlayerWinsLevelsInARowAndPrintsItsTable) {
+    testing_support::TempFolder folder;
+    std::string catalogue = folder.Write("levels/catalogue.json", R"({"levelLoopCount": 1, "levels": ["a.json", "b.json"]})");
+    folder.Write("levels/a.json", R"({"boatColors": ["RED"], "board": ["RED . BLUE", ". RED BLUE"]})");
+    folder.Write("levels/b.json", R"({"boatColors": ["BLUE", "RED"], "board": ["BLUE RED .", ". BLUE RED"]})");
+    Outcome run = Quayside("--headless --autoplay --levels-to-play 3 --levels " + catalogue + " --prefs " +
+                           folder.Path("prefs.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("position  level  result  moves  seconds"), std::string::npos) << run.output;
+    // Catalogue positions 1, 2, then the loop back to 1; level numbers go on.
+    for (const char* row : {"       1      1  won ", "       2      2  won ", "       1      3  won "}) {
+        EXPECT_NE(run.output.find(row), std::string::npos) << row << "\n" << run.output;
+    }
+}
+
+}  // namespace

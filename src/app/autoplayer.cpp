@@ -1,0 +1,195 @@
+#include "app/autoplayer.h"
+
+#include <cstdio>
+#include <map>
+
+#include "board/cube_controller.h"
+#include "board/drag_cube.h"
+#include "board/grid_manager.h"
+#include "board/grid_single.h"
+#include "board/multiple_box.h"
+#include "board/spawner.h"
+#include "flow/level_holder.h"
+#include "flow/level_manager.h"
+#include "flow/level_solver.h"
+#include "harbour/boat.h"
+#include "harbour/boat_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/event_system.h"
+#include "ui/canvas_manager.h"
+#include "ui/hud_panels.h"
+
+namespace quayside {
+namespace {
+
+constexpr double kSettleSeconds = 0.3;  // the board must stay still this long before a plan
+constexpr float kAtRest = 0.02f;        // a cube this close to its anchor stands still
+constexpr double kTapPause = 0.5;       // between taps on a popup, as a person reads it
+
+ScriptCommand Drag(CellRef from, CellRef to) {
+    ScriptCommand c;
+    c.kind = ScriptCommand::Kind::Drag;
+    c.fromLine = from.line;
+    c.fromCell = from.cell;
+    c.toLine = to.line;
+    c.toCell = to.cell;
+    return c;
+}
+
+bool CubeAtRest(const CubeController& cube) {
+    if (cube.searchForGrids || !cube.myGrid) return false;
+    return glm::distance(cube.gameObject().position(), cube.myGrid->refCube->position()) < kAtRest;
+}
+
+}  // namespace
+
+std::optional<LevelData> Autoplayer::ReadBoard(engine::Engine& engine) {
+    GridManager* grid = GridManager::Instance.Get();
+    LevelManager* levels = LevelManager::Instance.Get();
+    Boat* boat = BoatController::ActiveBoat.Get();
+    if (!grid || !levels || !levels->_currentLevel || !boat || boat->boatFull) return std::nullopt;
+    const LevelHolder& holder = *levels->_currentLevel;
+
+    LevelData level;
+    level.file = "board";
+    level.type = holder.type;
+    int rows = 0;
+    for (const auto& line : grid->lineGrids) rows = std::max(rows, static_cast<int>(line.size()));
+    level.lines.assign(grid->lineGrids.size(), std::vector<CellSpec>(static_cast<std::size_t>(rows)));
+    std::map<const GridSingle*, CellRef> cellOf;
+    for (std::size_t l = 0; l < grid->lineGrids.size(); ++l) {
+        for (std::size_t c = 0; c < grid->lineGrids[l].size(); ++c) {
+            GridSingle* cell = grid->lineGrids[l][c].Get();
+            if (!cell) return std::nullopt;
+            CellSpec& spec = level.lines[l][c];
+            spec.exists = true;
+            cellOf[cell] = {static_cast<int>(l), static_cast<int>(c)};
+            if (CubeController* cube = cell->myCube.Get()) {
+                if (!CubeAtRest(*cube) || (cube->dragCube && cube->dragCube->cantClickGrid)) return std::nullopt;
+                spec.cube = cube->cubeColor;
+            }
+        }
+    }
+    // Cubes on the way to a cell (released by a spawner, or still settling) mean: not yet.
+    for (CubeController* cube : engine.scene().FindObjectsOfType<CubeController>()) {
+        if (!cube->cantSearchForGrids && !CubeAtRest(*cube)) return std::nullopt;
+    }
+    for (MultipleBox* box : engine.scene().FindObjectsOfType<MultipleBox>()) {
+        GroupSpec group;
+        for (auto& cube : box->cubes) {
+            if (!cube || !cube->myGrid || !cellOf.count(cube->myGrid.Get())) return std::nullopt;
+            group.cubes.push_back(cellOf[cube->myGrid.Get()]);
+        }
+        // The leader leads: it is the cube the finger presses.
+        if (box->leaderCube && box->leaderCube->myGrid) {
+            CellRef leader = cellOf[box->leaderCube->myGrid.Get()];
+            std::erase(group.cubes, leader);
+            group.cubes.insert(group.cubes.begin(), leader);
+        }
+        if (group.cubes.size() >= 2) level.groups.push_back(group);
+    }
+    for (const auto& [cell, at] : cellOf) {
+        Spawner* spawner = cell->spawner.Get();
+        if (!spawner || spawner->cubeList.empty()) continue;
+        SpawnerSpec spec;
+        spec.cell = at;
+        for (auto& cube : spawner->cubeList) {
+            if (cube) spec.cubes.push_back(cube->cubeColor);
+        }
+        level.spawners.push_back(spec);
+    }
+    for (auto& waiting : BoatController::Instance->spawnedBoats) {
+        if (waiting) level.boatColors.push_back(waiting->color);
+    }
+    if (holder.moveCount > 0) level.moveCount = std::max(0, LevelManager::MoveCount);
+    if (holder.levelTimeBySeconds > 0.0f) {
+        if (auto* timer = dynamic_cast<TimerPanel*>(CanvasManager::GetPanel(PanelType::TimerPanel))) {
+            level.levelTimeBySeconds = std::max(0.0f, timer->timeRemaining) + kSolverStartSeconds;
+        }
+    }
+    return level;
+}
+
+void Autoplayer::Record(engine::Engine& engine, bool won) {
+    AutoplayRow row;
+    row.cataloguePosition = LevelManager::LevelCount() - (won ? 1 : 0);
+    row.levelNumber = LevelManager::PermenantLevelCount() - (won ? 1 : 0);
+    row.won = won;
+    row.moves = _moves;
+    row.seconds = engine.clock().time - _levelStart;
+    _rows.push_back(row);
+}
+
+void Autoplayer::Step(engine::Engine& engine) {
+    if (finished()) return;
+    LevelManager* levels = LevelManager::Instance.Get();
+    if (!levels || !levels->_currentLevel) return;
+    double now = engine.clock().time;
+    if (levels->_currentLevel.Get() != _level) {
+        _level = levels->_currentLevel.Get();
+        _levelStart = now;
+        _moves = 0;
+        _outcomeSeen = false;
+        _gesture.reset();
+    }
+    if (_gesture) {
+        if (auto error = _gesture->Step(engine); error || _gesture->finished()) {
+            if (error) std::fprintf(stderr, "autoplay: %s\n", error->c_str());
+            _gesture.reset();
+            _quietSince = -1.0;
+        }
+        return;
+    }
+    if (LevelManager::IsLevelCompleted || LevelManager::IsLevelFailed) {
+        if (!_outcomeSeen) {
+            _outcomeSeen = true;
+            Record(engine, LevelManager::IsLevelCompleted);
+            if (finished()) return;
+        }
+        // A notice (a feature unlocked) may cover the button: close it first.
+        if (now < _nextTap) return;
+        _nextTap = now + kTapPause;
+        const std::vector<const char*> buttons = LevelManager::IsLevelCompleted
+                                                     ? std::vector<const char*>{"FeatureUnlockedClose", "NextLevelButton"}
+                                                     : std::vector<const char*>{"TryAgainButton"};
+        for (const char* button : buttons) {
+            if (engine::FindInterfaceElement(button) && engine::TapElement(engine, button)) return;
+        }
+        return;
+    }
+    Plan(engine);
+}
+
+void Autoplayer::Plan(engine::Engine& engine) {
+    double now = engine.clock().time;
+    std::optional<LevelData> board = ReadBoard(engine);
+    // The loading cover, a popup or a moving board: wait until everything has been still a while.
+    if (!board || engine::EventSystem::IsPointerOverUI(engine::Vec2(engine.input().screenWidth() * 0.5f,
+                                                                    engine.input().screenHeight() * 0.5f))) {
+        _quietSince = -1.0;
+        return;
+    }
+    if (_quietSince < 0.0) _quietSince = now;
+    if (now - _quietSince < kSettleSeconds) return;
+
+    SolveResult plan = SolveLevel(*board);
+    if (plan.outcome != SolveOutcome::Solved || plan.moves.empty()) return;  // nothing to do: the level plays out
+    const SolverMove& move = plan.moves.front();
+    _gesture.emplace(std::vector<ScriptCommand>{Drag(move.from, move.to)});
+    ++_moves;
+    _quietSince = -1.0;
+}
+
+std::string Autoplayer::Table() const {
+    std::string text = "position  level  result  moves  seconds\n";
+    char line[96];
+    for (const AutoplayRow& row : _rows) {
+        std::snprintf(line, sizeof line, "%8d  %5d  %-6s  %5d  %7.1f\n", row.cataloguePosition, row.levelNumber,
+                      row.won ? "won" : "lost", row.moves, row.seconds);
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace quayside
