@@ -39,9 +39,10 @@ constexpr Chord kGsus4{43, {55, 60, 62, 67}};
 constexpr std::array<Chord, kMusicBars> kProgression = {kCmaj7, kAm7, kFmaj7, kG6,  kCmaj7, kAm7, kFmaj7, kG,
                                                          kDm7,   kEm7, kFmaj7, kG6, kCmaj7, kAm7, kDm7,   kGsus4};
 
-const std::vector<Partial> kPadTimbre = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.16f, 1.0f}, {3.0f, 0.05f, 1.0f}};
+const std::vector<Partial> kPadTimbre = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.16f, 1.0f}};
 const std::vector<Partial> kMarimba = {{1.0f, 1.0f, 1.0f}, {3.93f, 0.28f, 3.0f}, {9.2f, 0.06f, 6.0f}};
-const std::vector<Partial> kPluck = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.35f, 1.6f}, {3.0f, 0.14f, 2.2f}, {4.0f, 0.05f, 3.0f}};
+const std::vector<Partial> kPluck = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.35f, 1.6f}, {3.0f, 0.14f, 2.2f}};
+const std::vector<Partial> kRim = {{1.0f, 1.0f, 1.0f}, {1.62f, 0.5f, 1.5f}};
 const std::vector<Partial> kBass = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.3f, 1.3f}, {3.0f, 0.08f, 1.8f}};
 
 // Notes recur all through the loop; each distinct one is rendered once and mixed in where it
@@ -73,19 +74,28 @@ void Play(Samples& out, NoteCache& cache, Voice voice, const Tone& tone) {
 }
 
 void Pad(Samples& out, NoteCache& cache) {
+    // Chords recur too: each is summed once and laid down wherever it plays.
+    std::map<const Chord*, Samples> chords;
     for (int bar = 0; bar < kMusicBars; ++bar) {
-        for (float midi : kProgression[bar].pad) {
-            Tone t;
-            t.startSeconds = bar * kBar;
-            t.frequency = MidiHz(midi);
-            t.attackSeconds = 0.5f;
-            t.decaySeconds = 5.0f;
-            t.lengthSeconds = static_cast<float>(kBar) + 0.7f;  // overlaps the next chord's swell
-            t.releaseSeconds = 0.9f;
-            t.partials = kPadTimbre;
-            t.gain = 0.07f;
-            Play(out, cache, kPadVoice, t);
+        const Chord* chord = &kProgression[bar];
+        auto it = std::find_if(chords.begin(), chords.end(), [&](const auto& c) { return c.first->pad == chord->pad; });
+        if (it == chords.end()) {
+            Samples sum;
+            for (float midi : chord->pad) {
+                Tone t;
+                t.frequency = MidiHz(midi);
+                t.attackSeconds = 0.5f;
+                t.decaySeconds = 5.0f;
+                t.lengthSeconds = static_cast<float>(kBar) + 0.7f;  // overlaps the next chord's swell
+                t.releaseSeconds = 0.9f;
+                t.partials = kPadTimbre;
+                const Samples& note = cache.Get(kPadVoice, t);
+                sum.resize(note.size(), 0.0f);
+                engine::synth::Mix(sum, note, 0.0);
+            }
+            it = chords.emplace(chord, std::move(sum)).first;
         }
+        engine::synth::Mix(out, it->second, bar * kBar, 0.07f, true);
     }
 }
 
@@ -240,8 +250,7 @@ void Percussion(Samples& out) {
                                              .seed = kSeed + 100 + std::uint32_t(i)});
     }
     Samples rim(static_cast<std::size_t>(engine::synth::SampleCount(0.06)), 0.0f);
-    AddTone(rim, {.frequency = 1750.0f, .decaySeconds = 0.01f, .lengthSeconds = 0.06f,
-                  .partials = {{1.0f, 1.0f, 1.0f}, {1.62f, 0.5f, 1.5f}}});
+    AddTone(rim, {.frequency = 1750.0f, .decaySeconds = 0.01f, .lengthSeconds = 0.06f, .partials = kRim});
 
     for (int bar = 0; bar < kMusicBars; ++bar) {
         const double start = bar * kBar;

@@ -37,9 +37,10 @@ const std::vector<Partial> kBrass = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.7f, 1.0f}, {3.
                                      {4.0f, 0.32f, 1.2f}, {5.0f, 0.2f, 1.3f}, {6.0f, 0.12f, 1.4f}};
 // Odd harmonics: a soft square, for buzzes and the sulking fail horn.
 const std::vector<Partial> kSquare = {{1.0f, 1.0f, 1.0f}, {3.0f, 0.33f, 1.0f}, {5.0f, 0.2f, 1.0f}, {7.0f, 0.12f, 1.0f}};
+const std::vector<Partial> kHollow = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.22f, 1.8f}, {3.0f, 0.06f, 2.5f}};
 const std::vector<Partial> kBeep = {{1.0f, 1.0f, 1.0f}, {3.0f, 0.18f, 1.0f}};
 
-Tone Note(double at, float hz, float decay, float length, const std::vector<Partial>& timbre, float gain = 1.0f) {
+Tone Note(double at, float hz, float decay, float length, std::span<const Partial> timbre, float gain = 1.0f) {
     Tone tone;
     tone.startSeconds = at;
     tone.frequency = hz;
@@ -52,7 +53,7 @@ Tone Note(double at, float hz, float decay, float length, const std::vector<Part
 
 // A bubble or cheek pop: a resonance sweeping up fast as the cavity opens, then ringing out.
 void Pop(Samples& out, double at, float fromHz, float toHz, float sweep, float decay, float gain = 1.0f,
-         const std::vector<Partial>& timbre = kRound) {
+         std::span<const Partial> timbre = kRound) {
     Tone pop = Note(at, fromHz, decay, std::max(0.05f, sweep + decay * 4.0f), timbre, gain);
     pop.endFrequency = toHz;
     pop.glideSeconds = sweep;
@@ -75,13 +76,13 @@ void Thud(Samples& out, double at, float thumpHz, float decay, float gain, std::
     AddNoise(out, slap);
 }
 
-void Ping(Samples& out, double at, float midi, float decay, const std::vector<Partial>& timbre, float gain = 1.0f) {
+void Ping(Samples& out, double at, float midi, float decay, std::span<const Partial> timbre, float gain = 1.0f) {
     AddTone(out, Note(at, MidiHz(midi), decay, std::min(decay * 5.0f, 1.5f), timbre, gain));
 }
 
 // Notes one after another, `gap` apart; the last rings longer.
 void Arpeggio(Samples& out, double at, std::initializer_list<float> notes, float gap, float decay,
-              const std::vector<Partial>& timbre, float gain = 1.0f) {
+              std::span<const Partial> timbre, float gain = 1.0f) {
     int i = 0;
     const int last = static_cast<int>(notes.size()) - 1;
     for (float midi : notes) {
@@ -275,7 +276,7 @@ void DeckPlace(Samples& out) {
 
 // The cheek pop of a finger pulled from the mouth: low, hollow, with a breath of air.
 void MouthPop(Samples& out, float fromHz, float toHz, float decay) {
-    Pop(out, 0.0, fromHz, toHz, 0.03f, decay, 1.0f, {{1.0f, 1.0f, 1.0f}, {2.0f, 0.22f, 1.8f}, {3.0f, 0.06f, 2.5f}});
+    Pop(out, 0.0, fromHz, toHz, 0.03f, decay, 1.0f, kHollow);
     AddNoise(out, {.lengthSeconds = 0.02f, .decaySeconds = 0.004f, .startHz = 900.0f, .endHz = 1400.0f, .q = 1.0f,
                    .gain = 0.3f, .seed = 3});
 }

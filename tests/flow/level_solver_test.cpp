@@ -1,84 +1,277 @@
-#include <cstdio>
-
-#include "board/multiple_box.h"
-#include "flow/level_file.h"
+// The level solver: searches on small boards whose answers are known, the budgets, and
+// agreement with the real game: its moves, dragged through the headless game, win.
 #include "flow/level_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "board/spawner.h"
+#include "flow/level_file.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
+#include "platform/core/game_object.h"
 #include "support/board_fixture.h"
 
 namespace {
 using namespace quayside;
 using testing_support::BoardTest;
+using testing_support::MakeLevel;
 
-class Replay : public BoardTest {
-protected:
-    void Dump() {
-        for (size_t l = 0; l < grid()->lineGrids.size(); ++l) {
-            printf("  line %zu:", l);
-            for (auto& c : grid()->lineGrids[l]) {
-                auto* cube = c->myCube.Get();
-                printf(" %s%s", cube ? std::string(ColorName(cube->cubeColor)).substr(0, 3).c_str() : "...",
-                       cube && cube->multipleBox ? "*" : "");
-            }
-            printf("\n");
+LevelData WithSpawner(LevelData level, CellRef cell, std::vector<Colors> cubes) {
+    level.spawners.push_back({cell, std::move(cubes)});
+    return level;
+}
+
+LevelData WithGroup(LevelData level, std::vector<CellRef> cubes) {
+    level.groups.push_back({std::move(cubes)});
+    return level;
+}
+
+std::string Moves(const SolveResult& result) {
+    std::string text;
+    for (const SolverMove& move : result.moves) text += (text.empty() ? "" : ", ") + SolverMoveText(move);
+    return text;
+}
+
+// Levels whose shortest wins are known by hand.
+TEST(LevelSolver, FindsTheShortestWin) {
+    struct Case {
+        const char* what;
+        LevelData level;
+        const char* moves;
+    };
+    const std::vector<Case> cases = {
+        {"one drag fills the blue line",
+         MakeLevel({"BLUE .    RED", ".    BLUE RED"}, {Colors::BLUE}), "0 0 -> 1 0"},
+        // Taking the blue cube off the spawner's cell lets the red one waiting there fly in.
+        {"a spawner's release completes the line",
+         WithSpawner(MakeLevel({"RED  .", "BLUE GREEN"}, {Colors::RED}), {0, 1}, {Colors::RED}), "0 1 -> 1 0"},
+        // Moving the red cube out and a blue one in takes two; the linked pair goes over in one.
+        {"a linked pair moves as one",
+         WithGroup(MakeLevel({"BLUE .   .", "BLUE RED .", "RED  .   BLUE"}, {Colors::BLUE}), {{0, 0}, {0, 1}}),
+         "0 0 -> 2 0"},
+        {"the next boat takes the line that waits for it",
+         MakeLevel({"RED  BLUE BLUE", ".    BLUE RED"}, {Colors::RED, Colors::BLUE}), "2 1 -> 0 1"},
+    };
+    for (const Case& c : cases) {
+        SolveResult result = SolveLevel(c.level);
+        EXPECT_EQ(result.outcome, SolveOutcome::Solved) << c.what;
+        EXPECT_TRUE(result.isFewest) << c.what;
+        EXPECT_EQ(Moves(result), c.moves) << c.what;
+    }
+}
+
+TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
+    struct Case {
+        const char* what;
+        LevelData level;
+    };
+    // Two red cubes, but one is tied above a blue one in its line: no line can ever be all red.
+    LevelData tied = WithGroup(MakeLevel({"RED RED  .", ".   BLUE ."}, {Colors::RED}), {{1, 0}, {1, 1}});
+    // Two drags and a boarding after the start wait come to 10 s by the estimate.
+    LevelData slow = MakeLevel({"RED  BLUE .", "BLUE RED  .", "BLUE .    RED"}, {Colors::RED});
+    slow.levelTimeBySeconds = 9.5f;
+    const std::vector<Case> cases = {
+        {"a linked pair that can never close", tied},
+        {"too few seconds for the drags and the boarding", slow},
+        {"a full board with no line to close", MakeLevel({"RED BLUE", "BLUE RED"}, {Colors::RED})},
+    };
+    for (const Case& c : cases) {
+        SolveResult result = SolveLevel(c.level);
+        EXPECT_EQ(result.outcome, SolveOutcome::Unwinnable) << c.what << ": " << Moves(result);
+        EXPECT_TRUE(result.moves.empty()) << c.what;
+    }
+    slow.levelTimeBySeconds = 0.0f;
+    EXPECT_EQ(SolveLevel(slow).outcome, SolveOutcome::Solved) << "without the clock it can be won";
+}
+
+TEST(LevelSolver, KeepsToTheMoveBudget) {
+    // Two drags at least: both outer red cubes into the middle line.
+    LevelData level = MakeLevel({"RED  . RED", "BLUE . BLUE", ".    RED ."}, {Colors::RED});
+    SolveResult unlimited = SolveLevel(level);
+    ASSERT_EQ(unlimited.outcome, SolveOutcome::Solved);
+    ASSERT_TRUE(unlimited.isFewest);
+    const int fewest = static_cast<int>(unlimited.moves.size());
+    ASSERT_EQ(fewest, 2) << Moves(unlimited);
+
+    struct Case {
+        int moveCount;
+        SolveOutcome outcome;
+    };
+    // The drop that spends the last move fails the level a second later, before any boat can
+    // sail, so a budget must leave one move to spare.
+    const std::vector<Case> cases = {
+        {fewest - 1, SolveOutcome::Unwinnable},
+        {fewest, SolveOutcome::Unwinnable},
+        {fewest + 1, SolveOutcome::Solved},
+    };
+    for (const Case& c : cases) {
+        level.moveCount = c.moveCount;
+        SolveResult result = SolveLevel(level);
+        EXPECT_EQ(result.outcome, c.outcome) << "moveCount " << c.moveCount << ": " << Moves(result);
+        if (result.outcome == SolveOutcome::Solved) {
+            EXPECT_EQ(static_cast<int>(result.moves.size()), fewest);
         }
+    }
+}
+
+TEST(LevelSolver, EstimatesPlayTimeFromTheMeasuredTimings) {
+    SolveResult result = SolveLevel(MakeLevel({"RED  BLUE .", ".    BLUE RED"}, {Colors::RED, Colors::BLUE}));
+    ASSERT_EQ(result.moves.size(), 1u);
+    // One short drag and two boardings after the start wait.
+    EXPECT_FLOAT_EQ(result.estimatedSeconds, kSolverStartSeconds + kSolverDragSeconds + 2 * kSolverBoardingSeconds);
+    EXPECT_FLOAT_EQ(SolverDragSeconds(1.0f), kSolverDragSeconds);
+    EXPECT_FLOAT_EQ(SolverDragSeconds(6.0f), kSolverDragSeconds + 0.5f);
+}
+
+TEST(LevelSolver, GivesUpAtItsLimitWithoutClaimingTooMuch) {
+    LevelData level = MakeLevel({"RED  BLUE GREEN .", "BLUE GREEN RED .", "GREEN RED BLUE ."},
+                                {Colors::RED, Colors::BLUE, Colors::GREEN});
+    SolveResult small = SolveLevel(level, SolverLimits{5});
+    EXPECT_EQ(small.outcome, SolveOutcome::GaveUp);
+    EXPECT_FALSE(small.isFewest);
+    SolveResult full = SolveLevel(level);
+    EXPECT_EQ(full.outcome, SolveOutcome::Solved);
+}
+
+// ---- Agreement with the game ----
+
+class SolverInTheGame : public BoardTest {
+protected:
+    // Plays the level, drags each move as a finger would once the passengers are there, and
+    // waits for the board to settle in between. Returns once the level has ended.
+    void Replay(const LevelData& level, const std::vector<SolverMove>& moves) {
+        PlayLevel(level, 0.0);
+        Seconds(3.5);
+        for (const SolverMove& move : moves) {
+            ASSERT_NE(CubeOn(move.from.line, move.from.cell), nullptr) << SolverMoveText(move);
+            engine::Vec3 from = CubeOn(move.from.line, move.from.cell)->gameObject().position();
+            engine::Vec3 to = Cell(move.to.line, move.to.cell)->gameObject().position();
+            to.y = from.y;
+            // Slow enough for the carried cube, at most 5 units a second, to keep up.
+            int steps = std::max(30, static_cast<int>(std::ceil(60.0f * glm::distance(from, to) / 4.0f)));
+            Drag(from, to, steps, 0.3);
+            WaitForTheBoard();
+            if (LevelManager::IsLevelFailed) return;
+        }
+        for (int i = 0; i < 60 * 30 && !LevelManager::IsLevelCompleted && !LevelManager::IsLevelFailed; ++i) Frames(1);
+    }
+
+    // Until no boat has been boarding for 0.4 s: the next boat's check comes 0.15 s after it is in.
+    void WaitForTheBoard() {
+        int quiet = 0;
+        for (int i = 0; i < 60 * 30 && quiet < 24; ++i) {
+            Boat* boat = BoatController::ActiveBoat.Get();
+            quiet = boat && boat->boatFull ? 0 : quiet + 1;
+            Frames(1);
+        }
+    }
+
+    void ExpectWon(const LevelData& level) {
+        SolveResult result = SolveLevel(level);
+        ASSERT_EQ(result.outcome, SolveOutcome::Solved) << level.file;
+        Replay(level, result.moves);
+        EXPECT_TRUE(LevelManager::IsLevelCompleted) << level.file << ": " << Moves(result);
+        EXPECT_FALSE(LevelManager::IsLevelFailed) << level.file << ": " << Moves(result);
+    }
+
+    LevelData Shipped(const std::string& file) {
+        std::string folder = DefaultCataloguePath();
+        folder = folder.substr(0, folder.find_last_of('/') + 1);
+        LevelLoad load = LoadLevelFile(folder + file, file, kCameraPresetCount);
+        EXPECT_TRUE(load.level) << file;
+        return load.level ? *load.level : LevelData{};
     }
 };
 
-TEST_F(Replay, Debug) {
-    const char* path = getenv("LEVEL");
-    if (!path) GTEST_SKIP();
-    LevelLoad load = LoadLevelFile(path, "x.json", kCameraPresetCount);
-    ASSERT_TRUE(load.level);
-    SolveResult r = SolveLevel(*load.level);
-    PlayLevel(*load.level);
-    Seconds(3.0);
-    Dump();
-    for (auto& m : r.moves) {
-        printf("move %s\n", SolverMoveText(m).c_str());
-        DragCell(m.from.line, m.from.cell, m.to.line, m.to.cell);
-        printf("clicks %d stick %d\n", engine->prefs().GetInt("CubeFirstClick", 0), engine->prefs().GetInt("StickClicked", 0));
-        Dump();
-        Seconds(4.5);
-        Dump();
+TEST_F(SolverInTheGame, TheFirstLevelsAreWonWithTheSolversMoves) {
+    // The drag, a linked group and a spawner, as the catalogue introduces them.
+    for (const char* file : {"001.json", "003.json", "004.json"}) {
+        SCOPED_TRACE(file);
+        engine.reset();
+        engine = std::make_unique<engine::Engine>();
+        ExpectWon(Shipped(file));
     }
-    printf("completed %d failed %d\n", LevelManager::IsLevelCompleted, LevelManager::IsLevelFailed);
 }
 
-}  // namespace
-namespace {
-class Probe : public testing_support::BoardTest {};
-TEST_F(Probe, WhichNeighboursArePressable) {
-    for (int horizontal = 0; horizontal < 2; ++horizontal) {
-      for (int gl : {0, 4}) for (int gc : {0, 4}) { int type = 0;
-        printf("%s pair, preset %d (G = group, x = press picks the group)\n", horizontal ? "row" : "column", type);
-        for (int c = 0; c < 6; ++c) {
-            std::string row;
-            for (int l = 0; l < 6; ++l) {
-                bool inGroup = horizontal ? (c == gc && (l == gl || l == gl+1)) : (l == gl && (c == gc || c == gc+1));
-                if (inGroup) { row += " G"; continue; }
-                engine.reset();
-                engine = std::make_unique<engine::Engine>();
-                std::vector<std::string> rows(6, ". . . . . .");
-                quayside::LevelData level = testing_support::MakeLevel(rows);
-                level.lines[static_cast<size_t>(l)][static_cast<size_t>(c)].cube = quayside::Colors::RED;
-                quayside::GroupSpec g;
-                if (horizontal) g.cubes = {{gl, gc}, {gl+1, gc}}; else g.cubes = {{gl, gc}, {gl, gc+1}};
-                for (auto& cr : g.cubes) level.lines[static_cast<size_t>(cr.line)][static_cast<size_t>(cr.cell)].cube = quayside::Colors::BLUE;
-                level.groups.push_back(g);
-                level.type = type;
-                PlayLevel(level, 1.0);
-                engine::Vec3 from = CubeOn(l, c)->gameObject().position();
-                engine->input().QueuePointer({Kind::Press, ScreenOf(from)});
-                Frames(2);
-                engine->input().QueuePointer({Kind::Release, ScreenOf(from)});
-                Frames(2);
-                row += engine->prefs().GetInt("StickClicked", 0) ? " x" : " .";
-            }
-            printf("%s\n", row.c_str());
-        }
-      }
+TEST_F(SolverInTheGame, LaterLevelsWithSpawnersAndGroupsAreWon) {
+    for (const char* file : {"017.json", "021.json"}) {
+        SCOPED_TRACE(file);
+        engine.reset();
+        engine = std::make_unique<engine::Engine>();
+        ExpectWon(Shipped(file));
     }
 }
+
+TEST_F(SolverInTheGame, TheLastMoveOfABudgetCannotWin) {
+    LevelData level = MakeLevel({"RED  . RED", "BLUE . BLUE", ".    RED ."}, {Colors::RED});
+    SolveResult result = SolveLevel(level);
+    ASSERT_EQ(result.moves.size(), 2u);
+    level.moveCount = 2;
+    Replay(level, result.moves);
+    EXPECT_TRUE(LevelManager::IsLevelFailed) << "the budget ran out while the boat was boarding";
+
+    engine.reset();
+    engine = std::make_unique<engine::Engine>();
+    level.moveCount = 3;
+    ExpectWon(level);
+}
+
+// A released cube flies to the nearest free cell from where it waits; the model's idea of
+// where that is must be the scene's.
+TEST_F(SolverInTheGame, TheModelsGeometryIsTheBuiltLevels) {
+    LevelData level = MakeLevel({"RED  . . . BLUE", ".    . . . .", "BLUE . . . RED"});
+    level = WithSpawner(level, {0, 1}, {Colors::RED, Colors::BLUE});
+    level = WithSpawner(level, {1, 1}, {Colors::RED});  // queues behind the first, same side and row
+    level = WithSpawner(level, {4, 2}, {Colors::BLUE});
+    level = WithSpawner(level, {3, 0}, {Colors::RED});
+    PlayLevel(level);
+    for (int line = 0; line < level.lineCount(); ++line) {
+        for (int cell = 0; cell < level.rowCount(); ++cell) {
+            engine::Vec3 world = Cell(line, cell)->gameObject().position();
+            BoardPoint model = SolverCellPoint(level, {line, cell});
+            EXPECT_FLOAT_EQ(world.x, model.x) << line << " " << cell;
+            EXPECT_FLOAT_EQ(world.z, model.z) << line << " " << cell;
+        }
+    }
+    for (std::size_t s = 0; s < level.spawners.size(); ++s) {
+        CellRef at = level.spawners[s].cell;
+        Spawner* spawner = Cell(at.line, at.cell)->spawner.Get();
+        ASSERT_NE(spawner, nullptr);
+        engine::Vec3 world = spawner->refCube->position();
+        BoardPoint model = SolverSpawnerPoint(level, s);
+        EXPECT_NEAR(world.x, model.x, 1e-5f) << "spawner " << s;
+        EXPECT_NEAR(world.z, model.z, 1e-5f) << "spawner " << s;
+    }
+}
+
+// The model never drags a cube that stands just behind a linked cube, because the group's
+// connector box takes the press; beside the group the cube's own press works.
+TEST_F(SolverInTheGame, APressJustBehindALinkedCubePicksUpTheGroup) {
+    struct Case {
+        CellRef cube;
+        bool picksTheGroup;
+    };
+    const std::vector<Case> cases = {{{2, 1}, true}, {{3, 2}, false}, {{2, 4}, false}};
+    for (const Case& c : cases) {
+        engine.reset();
+        engine = std::make_unique<engine::Engine>();
+        LevelData level = MakeLevel({". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."});
+        level.lines[2][2].cube = level.lines[2][3].cube = Colors::BLUE;
+        level.lines[static_cast<std::size_t>(c.cube.line)][static_cast<std::size_t>(c.cube.cell)].cube = Colors::RED;
+        level = WithGroup(level, {{2, 2}, {2, 3}});
+        PlayLevel(level, 3.2);
+        engine::Vec3 at = CubeOn(c.cube.line, c.cube.cell)->gameObject().position();
+        engine->input().QueuePointer({Kind::Press, ScreenOf(at)});
+        Frames(2);
+        engine->input().QueuePointer({Kind::Release, ScreenOf(at)});
+        Frames(2);
+        EXPECT_EQ(engine->prefs().GetInt("StickClicked", 0) != 0, c.picksTheGroup)
+            << "cube at " << c.cube.line << " " << c.cube.cell;
+    }
+}
+
 }  // namespace

@@ -15,6 +15,8 @@ constexpr float kHighestPartialHz = 0.45f * kSampleRate;
 // Filter coefficients follow a sweep in steps this many samples apart: smooth to the ear,
 // and it keeps tan() out of the per-sample loop.
 constexpr int kSweepStep = 16;
+constexpr int kLevelStep = 16;
+constexpr float kInaudible = 1e-4f;
 
 // One extra entry so the interpolation at the last index needs no wrap.
 const std::array<float, kTableSize + 1> kSineTable = [] {
@@ -23,27 +25,55 @@ const std::array<float, kTableSize + 1> kSineTable = [] {
     return table;
 }();
 
-// Writes into a buffer from a start sample, as a ring or clipped at the end.
-class Cursor {
-public:
-    Cursor(std::vector<float>& out, double startSeconds, bool wrap) : _out(out), _wrap(wrap) {
-        const long n = static_cast<long>(out.size());
-        long start = std::lround(startSeconds * kSampleRate);
-        if (wrap && n > 0) start = ((start % n) + n) % n;
-        _index = start;
+// Written four at a time so the compiler turns it into vector adds; mixing notes into the
+// music is most of the bank's work.
+void AddScaled(float* __restrict out, const float* __restrict source, long count, float gain) {
+    long i = 0;
+    for (; i + 4 <= count; i += 4) {
+        out[i] += source[i] * gain;
+        out[i + 1] += source[i + 1] * gain;
+        out[i + 2] += source[i + 2] * gain;
+        out[i + 3] += source[i + 3] * gain;
     }
-    bool done() const { return _index < 0 ? false : _index >= static_cast<long>(_out.size()); }
-    void Add(float value) {
-        if (_index >= 0 && !done()) _out[static_cast<std::size_t>(_index)] += value;
-        ++_index;
-        if (_wrap && done()) _index = 0;
-    }
+    for (; i < count; ++i) out[i] += source[i] * gain;
+}
 
-private:
-    std::vector<float>& _out;
-    bool _wrap;
-    long _index = 0;
-};
+// Adds `source` into `out` from a start sample, as a ring or clipped at either end, in at
+// most two straight runs.
+void AddAt(std::vector<float>& out, std::span<const float> source, long start, float gain, bool wrap) {
+    const long n = static_cast<long>(out.size());
+    if (n == 0 || source.empty()) return;
+    auto run = [&](long to, std::size_t from, long count) { AddScaled(out.data() + to, source.data() + from, count, gain); };
+    long length = static_cast<long>(source.size());
+    if (!wrap) {
+        long from = std::max(0L, -start);
+        long to = std::max(0L, start);
+        run(to, static_cast<std::size_t>(from), std::max(0L, std::min(length - from, n - to)));
+        return;
+    }
+    start = ((start % n) + n) % n;
+    std::size_t done = 0;
+    while (length > 0) {  // a source longer than the ring goes round again
+        long count = std::min(length, n - start);
+        run(start, done, count);
+        done += static_cast<std::size_t>(count);
+        length -= count;
+        start = 0;
+    }
+}
+
+long StartSample(double seconds) { return std::lround(seconds * kSampleRate); }
+
+// Sine phase as a 32-bit fraction of a cycle: it wraps by itself, and its top bits index the table.
+constexpr int kTableBits = 12;
+static_assert(1 << kTableBits == kTableSize);
+constexpr double kPhaseUnit = 4294967296.0;
+
+float TableSine(std::uint32_t phase) {
+    const std::uint32_t index = phase >> (32 - kTableBits);
+    const float fraction = static_cast<float>(phase & ((1u << (32 - kTableBits)) - 1)) * (1.0f / (1u << (32 - kTableBits)));
+    return kSineTable[index] + (kSineTable[index + 1] - kSineTable[index]) * fraction;
+}
 
 float Wrap01(float phase) { return phase - std::floor(phase); }
 
@@ -79,47 +109,55 @@ void AddTone(std::vector<float>& out, const Tone& tone, bool wrap) {
     const int length = SampleCount(tone.lengthSeconds);
     if (out.empty() || length == 0) return;
     const int attack = std::max(1, SampleCount(tone.attackSeconds));
-    const int decayFrom = attack + SampleCount(tone.holdSeconds);
+    const int decayFrom = std::min(length, attack + SampleCount(tone.holdSeconds));
     const int release = std::clamp(SampleCount(tone.releaseSeconds), 1, length);
-    const int glide = SampleCount(tone.glideSeconds);
+    const int glide = std::min(length, SampleCount(tone.glideSeconds));
     const bool glides = tone.endFrequency > 0.0f && glide > 0;
-    const float glideStep = glides ? std::pow(tone.endFrequency / tone.frequency, 1.0f / glide) : 1.0f;
-    const float highest = tone.frequency * (glides ? std::max(1.0f, tone.endFrequency / tone.frequency) : 1.0f) *
-                          (1.0f + tone.vibratoDepth);
+    const float glideRatio = glides ? tone.endFrequency / tone.frequency : 1.0f;
+    const float highest = tone.frequency * std::max(1.0f, glideRatio) * (1.0f + tone.vibratoDepth);
 
-    struct Voice {
-        float phase = 0.0f, increment = 0.0f, gain = 0.0f, level = 1.0f, fall = 1.0f;
-    };
-    std::vector<Voice> voices;
+    // The playback rate per sample, shared by every partial, when the pitch moves.
+    std::vector<float> rate;
+    if (glides || tone.vibratoDepth > 0.0f) {
+        rate.resize(static_cast<std::size_t>(length));
+        const float glideStep = std::pow(glideRatio, 1.0f / std::max(1, glide));
+        const float vibratoIncrement = tone.vibratoHz / kSampleRate;
+        float r = 1.0f, vibrato = 0.0f;
+        for (int i = 0; i < length; ++i) {
+            rate[i] = tone.vibratoDepth > 0.0f ? r * (1.0f + tone.vibratoDepth * Sine(vibrato)) : r;
+            vibrato = Wrap01(vibrato + vibratoIncrement);
+            if (i < glide) r *= glideStep;
+        }
+    }
+
+    std::vector<float> sum(static_cast<std::size_t>(length), 0.0f);
     for (const Partial& p : tone.partials) {
         if (highest * p.ratio >= kHighestPartialHz || p.gain == 0.0f) continue;
-        float fall = tone.decaySeconds > 0.0f ? std::exp(-p.decayScale / (tone.decaySeconds * kSampleRate)) : 1.0f;
-        voices.push_back({0.0f, tone.frequency * p.ratio / kSampleRate, p.gain, 1.0f, fall});
-    }
-    if (voices.empty()) return;
-
-    const float vibratoIncrement = tone.vibratoHz / kSampleRate;
-    float vibratoPhase = 0.0f;
-    float rate = 1.0f;
-    Cursor cursor(out, tone.startSeconds, wrap);
-    for (int i = 0; i < length && !cursor.done(); ++i) {
-        float envelope = i < attack ? float(i) / attack : 1.0f;
-        if (i >= length - release) envelope *= float(length - i - 1) / release;
-        float step = rate;
-        if (tone.vibratoDepth > 0.0f) {
-            step *= 1.0f + tone.vibratoDepth * Sine(vibratoPhase);
-            vibratoPhase = Wrap01(vibratoPhase + vibratoIncrement);
+        const float fall = tone.decaySeconds > 0.0f ? std::exp(-p.decayScale / (tone.decaySeconds * kSampleRate)) : 1.0f;
+        const double increment = tone.frequency * p.ratio / kSampleRate * kPhaseUnit;
+        // The decay moves in steps of kLevelStep samples (under 0.1 dB each for the fastest
+        // decays made here); it keeps the inner loop free of a multiply chain.
+        const float blockFall = std::pow(fall, float(kLevelStep));
+        float level = p.gain;
+        std::uint32_t phase = 0;
+        const auto step = static_cast<std::uint32_t>(increment);
+        for (int block = 0; block < length; block += kLevelStep) {
+            const int end = std::min(length, block + kLevelStep);
+            if (rate.empty()) {
+                for (int i = block; i < end; ++i, phase += step) sum[i] += level * TableSine(phase);
+            } else {
+                for (int i = block; i < end; ++i) {
+                    sum[i] += level * TableSine(phase);
+                    phase += static_cast<std::uint32_t>(increment * rate[i]);
+                }
+            }
+            if (end > decayFrom) level *= blockFall;
+            if (level < kInaudible) break;  // -80 dB: the rest of this partial is silence
         }
-        float sum = 0.0f;
-        for (Voice& v : voices) {
-            sum += v.gain * v.level * Sine(v.phase);
-            v.phase += v.increment * step;
-            if (v.phase >= 1.0f) v.phase -= std::floor(v.phase);
-            if (i >= decayFrom) v.level *= v.fall;
-        }
-        if (i < glide) rate *= glideStep;
-        cursor.Add(sum * envelope * tone.gain);
     }
+    for (int i = 0; i < attack && i < length; ++i) sum[i] *= float(i) / attack;
+    for (int i = length - release; i < length; ++i) sum[i] *= float(length - i - 1) / release;
+    AddAt(out, sum, StartSample(tone.startSeconds), tone.gain, wrap);
 }
 
 void AddNoise(std::vector<float>& out, const NoiseBurst& burst, bool wrap) {
@@ -137,8 +175,8 @@ void AddNoise(std::vector<float>& out, const NoiseBurst& burst, bool wrap) {
     float centre = burst.startHz;
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, ic1 = 0.0f, ic2 = 0.0f;
     float level = 1.0f;
-    Cursor cursor(out, burst.startSeconds, wrap);
-    for (int i = 0; i < length && !cursor.done(); ++i) {
+    std::vector<float> sound(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) {
         if (i % kSweepStep == 0) {
             // Zavalishin's state-variable filter: stable while its centre moves.
             float g = std::tan(kPi * std::min(centre, kHighestPartialHz) / kSampleRate);
@@ -162,8 +200,9 @@ void AddNoise(std::vector<float>& out, const NoiseBurst& burst, bool wrap) {
             if (i >= attack) level *= fall;
         }
         if (i >= length - release) envelope *= float(length - i - 1) / std::max(1, release);
-        cursor.Add(k * v1 * envelope * burst.gain);
+        sound[i] = k * v1 * envelope;
     }
+    AddAt(out, sound, StartSample(burst.startSeconds), burst.gain, wrap);
 }
 
 void LowPass(std::vector<float>& samples, float cutoffHz) {
@@ -191,17 +230,16 @@ void AddEcho(std::vector<float>& samples, float delaySeconds, float feedback, fl
     // wet[i] = dry[i - delay] + feedback * wet[i - delay]. As a ring, a second lap carries the
     // repeats of the end into the start; what a third lap would add is below feedback^(n/delay).
     std::vector<float> wet(n, 0.0f);
-    const std::size_t laps = wrap ? 2 : 1;
-    for (std::size_t i = delay; i < n * laps; ++i) {
-        std::size_t from = (i - delay) % n;
-        wet[i % n] = samples[from] + feedback * wet[from];
+    for (std::size_t i = delay; i < n; ++i) wet[i] = samples[i - delay] + feedback * wet[i - delay];
+    if (wrap) {
+        for (std::size_t i = 0; i < delay; ++i) wet[i] = samples[i + n - delay] + feedback * wet[i + n - delay];
+        for (std::size_t i = delay; i < n; ++i) wet[i] = samples[i - delay] + feedback * wet[i - delay];
     }
     for (std::size_t i = 0; i < n; ++i) samples[i] += mix * wet[i];
 }
 
 void Mix(std::vector<float>& out, std::span<const float> source, double startSeconds, float gain, bool wrap) {
-    Cursor cursor(out, startSeconds, wrap);
-    for (std::size_t i = 0; i < source.size() && !cursor.done(); ++i) cursor.Add(source[i] * gain);
+    AddAt(out, source, StartSample(startSeconds), gain, wrap);
 }
 
 float Peak(std::span<const float> samples) {
@@ -218,15 +256,24 @@ float Rms(std::span<const float> samples) {
 }
 
 float ShortTermLoudness(std::span<const float> samples) {
-    const std::size_t window = std::min<std::size_t>(samples.size(), SampleCount(0.05));
-    if (window == 0) return 0.0f;
-    double sum = 0.0, loudest = 0.0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        sum += double(samples[i]) * samples[i];
-        if (i >= window) sum -= double(samples[i - window]) * samples[i - window];
-        if (i + 1 >= window) loudest = std::max(loudest, sum);
+    // Energy in 5 ms blocks, then the loudest run of ten blocks: as good as a sliding window
+    // for a loudness match, and a tenth of the work.
+    const std::size_t block = static_cast<std::size_t>(SampleCount(0.005));
+    const std::size_t window = 10;
+    if (samples.size() < block * window) return Rms(samples);
+    std::vector<double> energy;
+    for (std::size_t start = 0; start + block <= samples.size(); start += block) {
+        float sum = 0.0f;
+        for (std::size_t i = start; i < start + block; ++i) sum += samples[i] * samples[i];
+        energy.push_back(sum);
     }
-    return static_cast<float>(std::sqrt(std::max(0.0, loudest) / window));
+    double run = 0.0, loudest = 0.0;
+    for (std::size_t b = 0; b < energy.size(); ++b) {
+        run += energy[b];
+        if (b >= window) run -= energy[b - window];
+        if (b + 1 >= window) loudest = std::max(loudest, run);
+    }
+    return static_cast<float>(std::sqrt(std::max(0.0, loudest) / double(block * window)));
 }
 
 void FadeEnds(std::vector<float>& samples, float inSeconds, float outSeconds) {

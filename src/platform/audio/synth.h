@@ -55,6 +55,8 @@ struct Partial {
     float decayScale = 1.0f;
 };
 
+inline constexpr Partial kSinglePartial[] = {{1.0f, 1.0f, 1.0f}};
+
 // A pitched sound: partials over a frequency that may glide, under a linear attack, an
 // optional hold, an exponential decay and a closing release fade.
 struct Tone {
@@ -70,7 +72,7 @@ struct Tone {
     float gain = 1.0f;
     float vibratoHz = 0.0f;
     float vibratoDepth = 0.0f;    // frequency swing as a ratio (0.01 = 1 %)
-    std::vector<Partial> partials{Partial{}};
+    std::span<const Partial> partials = kSinglePartial;  // the timbre; must outlive the call
 };
 void AddTone(std::vector<float>& out, const Tone& tone, bool wrap = false);
 

@@ -73,7 +73,9 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(const synth::SoundBank& bank,
         if (alGetError() != AL_NO_ERROR) break;
         alSourcef(source, AL_REFERENCE_DISTANCE, kReferenceDistance);
         alSourcef(source, AL_ROLLOFF_FACTOR, kRolloff);
-        backend->_voices.push_back({source});
+        Voice voice;
+        voice.source = source;
+        backend->_voices.push_back(voice);
     }
     if (backend->_voices.empty()) {
         Log::Warning("No audio: the OpenAL device gave no sources, so the game runs without sound");
@@ -157,9 +159,8 @@ OpenALBackend::Voice* OpenALBackend::MainVoice(std::uint64_t owner) {
 
 void OpenALBackend::Start(Voice& voice, const AudioRequest& request, bool isOneShot) {
     ALuint buffer = Buffer(request.clip);
-    alSourceStop(voice.source);
-    voice.owner = 0;
     if (buffer == 0) return;
+    alSourceStop(voice.source);
     alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcef(voice.source, AL_GAIN, std::clamp(request.volume, 0.0f, 1.0f));
     alSourcef(voice.source, AL_PITCH, std::max(request.pitch, 0.01f));
