@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/analytics_file.h"
 #include "app/autoplayer.h"
@@ -15,10 +16,12 @@
 #include "app/trace.h"
 #include "app/window_runner.h"
 #include "flow/level_file.h"
+#include "platform/audio/openal/openal_backend.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/engine/engine.h"
 #include "scene/harbour_scene.h"
+#include "scene/sound_synthesis.h"
 
 namespace quayside {
 namespace {
@@ -81,6 +84,10 @@ int RunGame(const Options& options) {
     Random::InitState(options.seed ? *options.seed
                                    : static_cast<std::uint64_t>(
                                          std::chrono::system_clock::now().time_since_epoch().count()));
+    // The window is played aloud; a headless run only when asked. After the trace, so a
+    // missing device's warning is in it; before the scene, whose first frames start the music.
+    std::optional<DeviceAudio> deviceAudio;
+    if (!options.headless || options.audio) deviceAudio.emplace(SynthesiseSoundBank());
     BuildHarbourScene(engine, *catalogue, options.tester);
     std::optional<Autoplayer> autoplayer;
     if (options.autoplay) {
@@ -105,6 +112,11 @@ int RunGame(const Options& options) {
         }
         engine.Frame(options.frameSeconds);
         if (autoplayer && autoplayer->finished()) break;
+        // Sound plays in real time, so a run that is heard keeps the simulated clock to it.
+        if (options.audio) {
+            std::this_thread::sleep_until(wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(engine.clock().unscaledTime)));
+        }
     }
     engine.Quit();
     if (autoplayer) std::fputs(autoplayer->Table().c_str(), stdout);

@@ -1,7 +1,6 @@
 #include "app/levels_command.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -60,10 +59,30 @@ std::string Seconds(float seconds) {
     return text;
 }
 
+// Budgets a player who is not perfect can still win within: moves to spare over the best win
+// found, and time as a multiple of its estimate.
+constexpr int kSpareMoves = 2;
+constexpr float kSpareTimeFactor = 1.5f;
+
+void ReportMargins(const LevelData& level, const SolveResult& result, std::ostream& out, CheckTotals& totals) {
+    int moves = static_cast<int>(result.moves.size());
+    if (level.moveCount > 0 && level.moveCount < moves + kSpareMoves) {
+        out << "warning: " << level.file << ": moveCount " << level.moveCount << " leaves "
+            << Counted(level.moveCount - moves, "move") << " to spare over the best win found; give at least "
+            << kSpareMoves << '\n';
+        ++totals.warnings;
+    }
+    if (level.levelTimeBySeconds > 0.0f && level.levelTimeBySeconds < kSpareTimeFactor * result.estimatedSeconds) {
+        out << "warning: " << level.file << ": levelTimeBySeconds " << Seconds(level.levelTimeBySeconds)
+            << " is less than " << Seconds(kSpareTimeFactor) << " times the best win's estimated "
+            << Seconds(result.estimatedSeconds) << " s\n";
+        ++totals.warnings;
+    }
+}
+
 // One line per level: its moves, or an error when it cannot be shown winnable.
-bool ReportSolution(const LevelData& level, std::ostream& out) {
+bool ReportSolution(const LevelData& level, std::ostream& out, CheckTotals& totals) {
     SolverLimits limits;
-    if (const char* v = std::getenv("TMP_SOLVER_POSITIONS")) limits.maxPositions = std::atoi(v);  // TMPDEBUG
     SolveResult result = SolveLevel(level, limits);
     switch (result.outcome) {
         case SolveOutcome::Solved: {
@@ -73,6 +92,7 @@ bool ReportSolution(const LevelData& level, std::ostream& out) {
             }
             out << " (" << (result.isFewest ? "fewest possible" : "best found") << "; about "
                 << Seconds(result.estimatedSeconds) << " s)\n";
+            ReportMargins(level, result, out, totals);
             return true;
         }
         case SolveOutcome::Unwinnable:
@@ -97,7 +117,7 @@ void CheckFile(const std::string& path, const CheckSettings& settings, std::ostr
     if (!settings.solve) return;
     std::vector<LevelData> levels = load.catalogue ? std::move(load.catalogue->levels) : LevelsThatLoad(path);
     for (const LevelData& level : levels) {
-        if (ReportSolution(level, out)) continue;
+        if (ReportSolution(level, out, totals)) continue;
         ++totals.errors;
         ++totals.failedLevels;
     }

@@ -26,6 +26,7 @@ constexpr OptionInfo kOptions[] = {
     {"--trace", "FILE", "write the event trace, one JSON object a line"},
     {"--screen", "WxH", "size of the headless screen in pixels (default 1080x1920)"},
     {"--verbose", "", "echo debug log lines to stderr"},
+    {"--audio", "", "headless: play sound through the audio device, in real time (the window always does)"},
     {"--tester", "", "enable the tester tools (admin panel, key C adds currency)"},
     {"--autoplay", "", "the built-in player plays through the pointer (a demo in the window)"},
     {"--levels-to-play", "N", "with --autoplay: stop after N level results and print the table"},
@@ -141,6 +142,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             o.levelsToPlay = n;
         } else if (arg == "--tester") {
             o.tester = true;
+        } else if (arg == "--audio") {
+            o.audio = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {

@@ -21,6 +21,7 @@ struct Options {
     int screenWidth = 1080;   // the headless screen, pixels
     int screenHeight = 1920;
     bool verbose = false;     // echo debug log lines to stderr
+    bool audio = false;       // headless: sound through the audio device, in real time
     bool tester = false;      // the tester tools: admin panel and the currency key
     bool autoplay = false;    // the built-in player plays
     int levelsToPlay = 0;     // with autoplay: stop after this many level results (0: no limit)

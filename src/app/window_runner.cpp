@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -37,13 +38,57 @@ void Pace(const engine::Engine& engine, Clock::time_point frameStart, bool swapp
     }
 }
 
+bool SaveScreenshot(engine::gl::Renderer& renderer, const std::string& path) {
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+    if (renderer.ReadPixels(pixels, w, h) && engine::gl::WritePng(path, pixels, w, h)) {
+        std::printf("saved %s (%dx%d)\n", path.c_str(), w, h);
+        return true;
+    }
+    std::fprintf(stderr, "quayside: cannot save the screenshot %s\n", path.c_str());
+    return false;
+}
+
 }  // namespace
+
+FrameStats SummariseFrames(std::vector<double> frameMilliseconds, double meanDrawCalls) {
+    FrameStats stats;
+    stats.frames = static_cast<int>(frameMilliseconds.size());
+    stats.drawCalls = meanDrawCalls;
+    if (frameMilliseconds.empty()) return stats;
+    std::sort(frameMilliseconds.begin(), frameMilliseconds.end());
+    auto rank = [&](double p) {
+        auto n = static_cast<double>(frameMilliseconds.size());
+        auto i = static_cast<std::size_t>(std::max(1.0, std::ceil(p * n))) - 1;
+        return frameMilliseconds[std::min(i, frameMilliseconds.size() - 1)];
+    };
+    stats.p50 = rank(0.50);
+    stats.p95 = rank(0.95);
+    stats.p99 = rank(0.99);
+    return stats;
+}
+
+std::string FormatFrameStats(const FrameStats& stats) {
+    char text[160];
+    std::snprintf(text, sizeof text, "frames %d: frame time p50 %.2f ms, p95 %.2f ms, p99 %.2f ms; %.1f draw calls per frame",
+                  stats.frames, stats.p50, stats.p95, stats.p99, stats.drawCalls);
+    return text;
+}
 
 int RunWindow(engine::Engine& engine, int width, int height, const std::string& screenshotPath,
               double screenshotAfterSeconds) {
+    WindowRun run;
+    run.width = width > 0 ? width : run.width;
+    run.height = height > 0 ? height : run.height;
+    run.screenshotPath = screenshotPath;
+    run.screenshotAfterSeconds = screenshotAfterSeconds;
+    return RunWindow(engine, run);
+}
+
+int RunWindow(engine::Engine& engine, const WindowRun& run) {
     engine::WindowOptions options;
-    if (width > 0) options.width = width;
-    if (height > 0) options.height = height;
+    options.width = run.width;
+    options.height = run.height;
     std::string error;
     auto window = engine::Window::Create(options, error);
     if (!window) {
@@ -56,43 +101,54 @@ int RunWindow(engine::Engine& engine, int width, int height, const std::string& 
         return kWindowUnavailable;
     }
     window->AttachInput(&engine.input());
+    bool drew = false;
     engine.draw = [&] {
+        drew = false;
         if (window->minimised()) return;
         renderer.Render(engine.scene(), window->framebufferWidth(), window->framebufferHeight(),
                         engine.clock().unscaledTime);
+        drew = true;
     };
 
+    const bool simulated = !run.screenshotPath.empty();
+    std::vector<double> frameMilliseconds;
+    double drawCalls = 0.0;
     int result = 0;
     double start = engine.clock().unscaledTime;
     auto last = Clock::now();
     while (!window->shouldClose() && !engine.isQuitting()) {
         auto frameStart = Clock::now();
         window->PollEvents();
-        window->SetSwapInterval(engine.vSyncCount);
+        window->SetSwapInterval(simulated ? 0 : engine.vSyncCount);
+        if (run.beforeFrame) {
+            if (auto failure = run.beforeFrame(engine)) {
+                std::fprintf(stderr, "quayside: %s\n", failure->c_str());
+                result = 2;
+                break;
+            }
+        }
         double dt = std::min(std::chrono::duration<double>(frameStart - last).count(), kMaxFrameSeconds);
         last = frameStart;
-        engine.Frame(dt);
+        engine.Frame(simulated ? run.fixedFrameSeconds : dt);
 
-        bool visible = !window->minimised();
-        if (visible && !screenshotPath.empty() && engine.clock().unscaledTime - start >= screenshotAfterSeconds) {
-            std::vector<std::uint8_t> pixels;
-            int w = 0, h = 0;
-            if (renderer.ReadPixels(pixels, w, h) && engine::gl::WritePng(screenshotPath, pixels, w, h)) {
-                std::printf("saved %s (%dx%d)\n", screenshotPath.c_str(), w, h);
-            } else {
-                std::fprintf(stderr, "quayside: cannot save the screenshot %s\n", screenshotPath.c_str());
-                result = 1;
-            }
+        if (drew && simulated && engine.clock().unscaledTime - start + 1e-9 >= run.screenshotAfterSeconds) {
+            if (!SaveScreenshot(renderer, run.screenshotPath)) result = 1;
             window->RequestClose();
         }
-        if (visible) {
+        if (drew) {
             renderer.Present(window->framebufferWidth(), window->framebufferHeight());
             window->SwapBuffers();
+            frameMilliseconds.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count() * 1000.0);
+            drawCalls += renderer.lastDrawCalls();
         }
-        Pace(engine, frameStart, visible);
+        if (!simulated || !drew) Pace(engine, frameStart, drew);  // a minimised window sleeps, never spins
     }
     engine.draw = nullptr;
     engine.Quit();
+    if (run.printStats) {
+        double mean = frameMilliseconds.empty() ? 0.0 : drawCalls / static_cast<double>(frameMilliseconds.size());
+        std::printf("%s\n", FormatFrameStats(SummariseFrames(std::move(frameMilliseconds), mean)).c_str());
+    }
     return result;
 }
 

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <queue>
-#include <unordered_set>
 #include <utility>
-#include <cstdio>  // TMPDEBUG
 #include <cstdlib>  // TMPDEBUG
 
 namespace quayside {
@@ -360,7 +358,45 @@ struct Estimate {
     bool isDead = false;
     int lowerBound = 1;  // moves still needed at least
     int guide = 0;       // a rough count of the moves still needed, to order the search
+    int diveGuide = 0;   // the same, leaning towards closing lines soon
 };
+
+// What one line holds, counted once per position: what filling it with any colour takes
+// follows from these.
+struct LineCounts {
+    int cells = 0;
+    int free = 0;
+    int singles = 0;
+    std::array<std::uint8_t, kColorCount> cubesOf{};    // by colour
+    std::array<std::uint8_t, kColorCount> singlesOf{};  // by colour
+    std::array<std::uint16_t, kMaxGroups> groupColours{};  // per group: a bit per colour it has here
+    unsigned groups = 0;                                    // a bit per group with a cube here
+};
+
+void CountLines(const Model& m, const Position& p, std::vector<LineCounts>& counts) {
+    counts.assign(m.lines.size(), LineCounts{});
+    for (std::size_t line = 0; line < m.lines.size(); ++line) {
+        LineCounts& c = counts[line];
+        c.cells = static_cast<int>(m.lines[line].size());
+        for (int cell : m.lines[line]) {
+            Cell v = At(p, cell);
+            if (!v) {
+                ++c.free;
+                continue;
+            }
+            auto colour = static_cast<std::size_t>(ColourOf(v));
+            ++c.cubesOf[colour];
+            if (int id = IdOf(v)) {
+                auto group = static_cast<std::size_t>(m.grouped[static_cast<std::size_t>(id - 1)].group);
+                c.groupColours[group] = static_cast<std::uint16_t>(c.groupColours[group] | (1u << colour));
+                c.groups |= 1u << group;
+            } else {
+                ++c.singles;
+                ++c.singlesOf[colour];
+            }
+        }
+    }
+}
 
 // What it takes to fill a line with a colour: a free cell needs a cube brought in, a cube of
 // another colour needs taking out first. `drags` counts the singles and groups to take out,
@@ -371,27 +407,16 @@ struct LineNeed {
     int fills = 0;
 };
 
-LineNeed NeedOf(const Model& m, const Position& p, const std::vector<int>& cells, Colors colour) {
+LineNeed NeedOf(const LineCounts& c, Colors colour) {
+    auto k = static_cast<std::size_t>(colour);
+    int wrong = c.cells - c.free - c.cubesOf[k];
     LineNeed need;
-    unsigned groupsSeen = 0;
-    for (int cell : cells) {
-        Cell v = At(p, cell);
-        if (!v) {
-            need.guide += 1;
-            ++need.fills;
-            continue;
-        }
-        if (ColourOf(v) == colour) continue;
-        need.guide += 2;
-        ++need.fills;
-        int id = IdOf(v);
-        if (id == 0) {
-            ++need.drags;
-            continue;
-        }
-        unsigned bit = 1u << m.grouped[static_cast<std::size_t>(id - 1)].group;
-        if (!(groupsSeen & bit)) ++need.drags;
-        groupsSeen |= bit;
+    need.guide = c.free + 2 * wrong;
+    need.fills = c.free + wrong;
+    need.drags = c.singles - c.singlesOf[k];
+    for (unsigned groups = c.groups; groups != 0; groups &= groups - 1) {
+        auto group = static_cast<std::size_t>(__builtin_ctz(groups));
+        if (c.groupColours[group] & ~(1u << k)) ++need.drags;
     }
     return need;
 }
@@ -421,7 +446,7 @@ constexpr std::size_t kGuideBoats = 3;
 // moves over the lines that can still be filled bounds the moves still needed. The guide adds
 // what filling each line takes for the active boat and the next few, each on its own line.
 // A colour whose boats need more cubes than the board and spawners hold makes the position dead.
-Estimate Evaluate(const Model& m, const Position& p) {
+Estimate Evaluate(const Model& m, const Position& p, std::vector<LineCounts>& counts) {
     Estimate e;
     std::array<int, kColorCount> available{};
     for (int i = 0; i < m.cellCount; ++i) {
@@ -439,6 +464,7 @@ Estimate Evaluate(const Model& m, const Position& p) {
     if (e.isDead) return e;
 
     int progress = MostProgressPerMove(m, p);
+    CountLines(m, p, counts);
     std::uint64_t usedLines = 0;
     std::size_t lastBoat = std::min(m.boats.size(), p.boat + 1 + kGuideBoats);
     for (std::size_t b = p.boat; b < lastBoat; ++b) {
@@ -450,7 +476,7 @@ Estimate Evaluate(const Model& m, const Position& p) {
             const auto& cells = m.lines[line];
             if ((usedLines >> line) & 1u) continue;
             if (available[static_cast<std::size_t>(colour)] < static_cast<int>(cells.size())) continue;
-            LineNeed need = NeedOf(m, p, cells, colour);
+            LineNeed need = NeedOf(counts[line], colour);
             int atLeast = std::max(need.drags, (need.drags + need.fills + progress - 1) / progress);
             if (b == p.boat) fewestMoves = std::min(fewestMoves, atLeast);
             if (need.guide < best.guide) {
@@ -472,45 +498,89 @@ Estimate Evaluate(const Model& m, const Position& p) {
         if (bestLine < 64) usedLines |= std::uint64_t{1} << bestLine;
     }
     e.guide += static_cast<int>(m.boats.size() - lastBoat) * m.shortestLine;
+    // Lines planned for later boats count cubes that the active boat may need as well, so a
+    // line closing can raise their part of the guide; for the first pass, which dives for a
+    // win, each boat still to sail weighs more, so that closing a line always reads as progress.
+    int boatsLeft = static_cast<int>(m.boats.size()) - p.boat;
+    e.diveGuide = e.guide + boatsLeft * 2 * m.shortestLine;
     return e;
 }
 
 struct Node {
     Position position;
+    std::uint64_t hash = 0;
     int parent = -1;
     SolverMove move;
     int moves = 0;
     float seconds = 0.0f;
 };
 
-struct PositionHash {
-    const std::vector<Node>* nodes;
-    const Model* model;
-    std::size_t operator()(int index) const {
-        const Position& p = (*nodes)[static_cast<std::size_t>(index)].position;
-        std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-        auto mix = [&h](std::uint64_t v) {
-            h ^= v;
-            h *= 1099511628211ull;
-        };
-        for (int i = 0; i < model->cellCount; ++i) mix(At(p, i));
-        for (std::size_t s = 0; s < model->spawnerCubes.size(); ++s) mix(p.released[s]);
-        mix(p.boat);
-        return static_cast<std::size_t>(h);
-    }
-};
+std::uint64_t HashOf(const Model& m, const Position& p) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    for (int i = 0; i < m.cellCount; ++i) mix(At(p, i));
+    for (std::size_t s = 0; s < m.spawnerCubes.size(); ++s) mix(p.released[s]);
+    mix(p.boat);
+    // FNV's low bits are weak, and the table indexes by them.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
 
-struct PositionEqual {
-    const std::vector<Node>* nodes;
-    const Model* model;
-    bool operator()(int a, int b) const {
-        const Position& p = (*nodes)[static_cast<std::size_t>(a)].position;
-        const Position& q = (*nodes)[static_cast<std::size_t>(b)].position;
-        auto cellCount = static_cast<std::ptrdiff_t>(model->cellCount);
-        auto spawnerCount = static_cast<std::ptrdiff_t>(model->spawnerCubes.size());
-        return p.boat == q.boat && std::equal(p.cells.begin(), p.cells.begin() + cellCount, q.cells.begin()) &&
-               std::equal(p.released.begin(), p.released.begin() + spawnerCount, q.released.begin());
+bool IsSame(const Model& m, const Position& p, const Position& q) {
+    auto cellCount = static_cast<std::ptrdiff_t>(m.cellCount);
+    auto spawnerCount = static_cast<std::ptrdiff_t>(m.spawnerCubes.size());
+    return p.boat == q.boat && std::equal(p.cells.begin(), p.cells.begin() + cellCount, q.cells.begin()) &&
+           std::equal(p.released.begin(), p.released.begin() + spawnerCount, q.released.begin());
+}
+
+// Positions seen, each pointing at the node that reached it best: open addressing on the
+// position's hash, the positions themselves kept in the nodes.
+class PositionTable {
+public:
+    struct Slot {
+        std::uint64_t hash = 0;
+        int index = -1;  // -1: empty
+    };
+
+    // The slot of the position: the one holding it, or the empty one where it would go.
+    Slot& Find(const Model& m, const std::vector<Node>& nodes, const Position& p, std::uint64_t hash) {
+        if (slots.empty() || (used + 1) * 2 > slots.size()) Grow();
+        std::size_t mask = slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (slot.index < 0) return slot;
+            if (slot.hash == hash && IsSame(m, nodes[static_cast<std::size_t>(slot.index)].position, p)) return slot;
+        }
     }
+    void Fill(Slot& slot, std::uint64_t hash, int index) {
+        if (slot.index < 0) ++used;
+        slot = {hash, index};
+    }
+    void Clear() {
+        slots.clear();
+        used = 0;
+    }
+
+private:
+    void Grow() {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
+        std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.index < 0) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots[i].index >= 0) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots;
+    std::size_t used = 0;
 };
 
 struct Open {
@@ -570,10 +640,7 @@ float DragSecondsBetween(const Model& m, int from, int to) {
 // or there is none.
 class Search {
 public:
-    Search(const Model& model, const SolverLimits& limits)
-        : m(model),
-          limit(limits),
-          table(1024, PositionHash{&nodes, &model}, PositionEqual{&nodes, &model}) {}
+    Search(const Model& model, const SolverLimits& limits) : m(model), limit(limits) {}
 
     SolveResult Run(Position start) {
         SolveResult result;
@@ -591,8 +658,11 @@ public:
             result.outcome = SolveOutcome::Unwinnable;
             return result;
         }
-        bool exhausted = Pass(start, seconds, kQuickWeight, limit.maxPositions / 4, true);
-        if (!exhausted) exhausted = Pass(start, seconds, 1, limit.maxPositions, false);
+        int diveWork = limit.firstWinOnly ? limit.maxPositions : limit.maxPositions / 4;
+        bool exhausted = Pass(start, seconds, kDiveWeight, true, diveWork, true);
+        bool done = limit.firstWinOnly && bestMoves != INT_MAX;
+        // Without a win yet, the second pass keeps leaning towards closing lines.
+        if (!exhausted && !done) exhausted = Pass(start, seconds, 1, bestMoves == INT_MAX, limit.maxPositions, false);
 
         result.positions = std::min(tries, limit.maxPositions);
         if (bestMoves == INT_MAX) {
@@ -607,23 +677,26 @@ public:
     }
 
 private:
-    static constexpr int kQuickWeight = 3;
+    static constexpr int kDiveWeight = 2;
+
+    static int StallFraction() { return getenv("TMP_STALL") ? atoi(getenv("TMP_STALL")) : 1000; }  // TMPDEBUG
+    int StallLimit() const { return limit.maxPositions / StallFraction() * 10; }
 
     // True when every position worth expanding was expanded.
-    bool Pass(const Position& start, float seconds, int weight, int workLimit, bool stopAtFirstWin) {
+    bool Pass(const Position& start, float seconds, int weight, bool diving, int workLimit, bool stopAtFirstWin) {
         nodes.clear();
-        table.clear();
+        table.Clear();
         open = {};
         guideWeight = weight;
-        Estimate e = Evaluate(m, start);
-        if (!e.isDead && Fits(0, seconds, e, start.boat)) Add(Node{start, -1, {}, 0, seconds}, e);
+        isDiving = diving;
+        Estimate e = Evaluate(m, start, counts);
+        if (!e.isDead && Fits(0, seconds, e, start.boat)) Add(Node{start, HashOf(m, start), -1, {}, 0, seconds}, e);
         while (!open.empty()) {
             if (stopAtFirstWin && bestMoves != INT_MAX) return false;
             Open top = open.top();
             open.pop();
             if (IsStale(top.index)) continue;
             if (nodes[static_cast<std::size_t>(top.index)].moves + top.lowerBound >= bestMoves) continue;
-            if (getenv("TMP_SOLVER_DEBUG")) { const Node& n = nodes[static_cast<std::size_t>(top.index)]; static int cnt = 0; if (++cnt % 200 == 0) fprintf(stderr, "w%d exp %d tries %d g %d boat %d guide %d lb %d open %zu\n", weight, cnt, tries, n.moves, n.position.boat, top.guide, top.lowerBound, open.size()); }  // TMPDEBUG
             if (!Expand(top.index, workLimit)) return false;
         }
         return true;
@@ -636,6 +709,7 @@ private:
         const float seconds = nodes[static_cast<std::size_t>(index)].seconds;
         for (auto [a, b] : Drags(m, from)) {
             if (++tries > workLimit) return false;
+            if (bestMoves != INT_MAX && tries - triesAtBest > StallLimit()) return false;
             Position next = from;
             int boardings = 0;
             Result r = Play(m, next, a, b, boardings);
@@ -646,10 +720,11 @@ private:
                 RecordWin(index, move, moves, after);
                 continue;
             }
-            Estimate e = Evaluate(m, next);
+            Estimate e = Evaluate(m, next, counts);
             if (e.isDead || !Fits(moves, after, e, next.boat)) continue;
-            if (IsDominated(next, moves, after)) continue;
-            Add(Node{next, index, move, moves, after}, e);
+            std::uint64_t hash = HashOf(m, next);
+            if (IsDominated(next, hash, moves, after)) continue;
+            Add(Node{next, hash, index, move, moves, after}, e);
         }
         return true;
     }
@@ -670,6 +745,7 @@ private:
         if (moves > bestMoves || (moves == bestMoves && seconds >= bestSeconds)) return;
         bestMoves = moves;
         bestSeconds = seconds;
+        triesAtBest = tries;
         bestPath = {move};
         for (int at = parent; at >= 0 && nodes[static_cast<std::size_t>(at)].parent >= 0;
              at = nodes[static_cast<std::size_t>(at)].parent) {
@@ -678,37 +754,37 @@ private:
         std::reverse(bestPath.begin(), bestPath.end());
     }
 
-    bool IsDominated(const Position& p, int moves, float seconds) {
-        nodes.push_back(Node{p, -1, {}, moves, seconds});
-        auto it = table.find(static_cast<int>(nodes.size()) - 1);
-        nodes.pop_back();
-        if (it == table.end()) return false;
-        const Node& known = nodes[static_cast<std::size_t>(*it)];
+    bool IsDominated(const Position& p, std::uint64_t hash, int moves, float seconds) {
+        const PositionTable::Slot& slot = table.Find(m, nodes, p, hash);
+        if (slot.index < 0) return false;
+        const Node& known = nodes[static_cast<std::size_t>(slot.index)];
         return known.moves <= moves && known.seconds <= seconds + 1e-4f;
     }
 
     bool IsStale(int index) {
-        auto it = table.find(index);
-        return it == table.end() || *it != index;
+        const Node& node = nodes[static_cast<std::size_t>(index)];
+        return table.Find(m, nodes, node.position, node.hash).index != index;
     }
 
     void Add(Node node, const Estimate& e) {
         nodes.push_back(std::move(node));
         int index = static_cast<int>(nodes.size()) - 1;
-        auto it = table.find(index);
-        if (it != table.end()) table.erase(it);
-        table.insert(index);
-        int moves = nodes.back().moves;
-        open.push({moves + guideWeight * e.guide, e.guide, e.lowerBound, index});
+        const Node& added = nodes.back();
+        table.Fill(table.Find(m, nodes, added.position, added.hash), added.hash, index);
+        int guide = isDiving ? e.diveGuide : e.guide;
+        open.push({added.moves + guideWeight * guide, guide, e.lowerBound, index});
     }
 
     const Model& m;
     SolverLimits limit;
     std::vector<Node> nodes;
-    std::unordered_set<int, PositionHash, PositionEqual> table;
+    PositionTable table;
+    std::vector<LineCounts> counts;  // scratch for Evaluate
     std::priority_queue<Open> open;
     int guideWeight = 1;
+    bool isDiving = false;
     int tries = 0;
+    int triesAtBest = 0;
     int bestMoves = INT_MAX;
     float bestSeconds = 0.0f;
     std::vector<SolverMove> bestPath;

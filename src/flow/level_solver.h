@@ -29,8 +29,11 @@ enum class SolveOutcome {
 
 struct SolverLimits {
     // Positions tried, each one move played from a position reached before. Bounds time and
-    // memory: at this size a search takes well under a second on the development machine.
-    int maxPositions = 1000000;
+    // memory: at this size a search takes under a second on the development machine.
+    int maxPositions = 800000;
+    // Stop at the first win the guided first pass finds instead of looking for shorter ones:
+    // for planning during play, where a good answer now beats the best one later.
+    bool firstWinOnly = false;
 };
 
 struct SolveResult {
@@ -48,10 +51,11 @@ struct SolveResult {
 // The start routine waits 3 s before the passengers come; counted in case the clock starts
 // with the level, which costs margin only.
 inline constexpr float kSolverStartSeconds = 3.0f;
-// A calm drag: the script's finger moves 4 units a second and holds until the cube has
-// caught up, which takes 0.4 s over one cell and 2 s across a 6 by 6 board. 1.5 s covers
-// drags up to 4 units; longer ones add a quarter second per unit.
-inline constexpr float kSolverDragSeconds = 1.5f;
+// A move: the script's calm finger moves 4 units a second and holds until the cube has caught
+// up (0.5 s over one cell, 2 s across a 6 by 6 board), the cube lands in 0.2 s, and a player
+// (or the automatic one, which waits for a still board) pauses before the next. 2 s covers
+// moves up to 4 units; longer ones add a quarter second per unit.
+inline constexpr float kSolverDragSeconds = 2.0f;
 inline constexpr float kSolverDragReachUnits = 4.0f;
 // From the drop that closes a line until the next boat has come in and the board checks
 // again: 0.1 s to the check, then boarding took 2.3 s (a short line near the queue) to 3.6 s

@@ -31,8 +31,8 @@ std::vector<LevelSizeManager::LevelType> CameraPresets() {
         t.boatSpawnPoint = {0.0f, 0.0f, quayZ};
         return t;
     };
-    return {preset(13.0f, 6.5f, 62.0f, 52.0f, -3.6f), preset(14.5f, 7.0f, 63.0f, 54.0f, -4.1f),
-            preset(16.0f, 7.5f, 64.0f, 56.0f, -4.6f)};
+    return {preset(18.5f, 10.55f, 58.0f, 40.0f, -3.6f), preset(20.75f, 12.15f, 58.0f, 40.0f, -4.1f),
+            preset(23.0f, 13.75f, 58.0f, 40.0f, -4.6f)};
 }
 
 }  // namespace

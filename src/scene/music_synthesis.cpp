@@ -175,8 +175,17 @@ std::vector<MelodyNote> Phrase(int firstBar, int bars, std::uint32_t seed, int& 
         double beat = bar * 4.0;
         for (std::size_t i = 0; i < rhythm.size(); ++i) {
             if (i == 0) {
-                // Land on one of the chord's tones, an octave above the pad.
-                degree = NearestDegree(kProgression[bar].pad[choice.Pick(4)] + 12.0f);
+                // Land on the chord tone nearest the line, or the next nearest: the melody
+                // follows the harmony without leaping.
+                std::vector<int> tones;
+                for (float midi : kProgression[bar].pad) {
+                    for (float octave : {12.0f, 24.0f}) {
+                        if (midi + octave <= kPentatonic.back()) tones.push_back(NearestDegree(midi + octave));
+                    }
+                }
+                std::sort(tones.begin(), tones.end(), [&](int a, int b) { return std::abs(a - degree) < std::abs(b - degree); });
+                tones.erase(std::unique(tones.begin(), tones.end()), tones.end());
+                degree = tones[std::min<std::size_t>(tones.size() - 1, choice.Pick(2))];
             } else {
                 degree = std::clamp(degree + choice.Pick(5) - 2, 1, int(kPentatonic.size()) - 2);
             }
@@ -209,25 +218,27 @@ void Melody(Samples& out, NoteCache& cache) {
     phrases.push_back(Shifted(a, 2, 12));
     phrases.push_back(Phrase(14, 2, kSeed + 40, degree, true));
 
-    Samples voice(out.size(), 0.0f);
+    // Each note comes back twice more, a dotted eighth apart and softer each time: an echo
+    // that lets the melody float over the marimba, made of the cached notes themselves.
+    constexpr std::array<float, 3> kEchoes = {1.0f, 0.35f, 0.12f};
+    constexpr double kEchoBeats = 0.75;
     Noise velocity(kSeed + 2);
     for (const auto& phrase : phrases) {
         for (const MelodyNote& n : phrase) {
             Tone t;
-            t.startSeconds = n.beat * kBeat;
             t.frequency = MidiHz(n.midi);
             t.attackSeconds = 0.006f;
             t.decaySeconds = 0.25f + 0.2f * n.beats;
             t.lengthSeconds = static_cast<float>(n.beats * kBeat) + 0.4f;
             t.releaseSeconds = 0.3f;
             t.partials = kPluck;
-            t.gain = 0.2f * velocity.Range(0.85f, 1.0f);
-            Play(voice, cache, kMelodyVoice, t);
+            const Samples& note = cache.Get(kMelodyVoice, t);
+            const float gain = 0.2f * velocity.Range(0.85f, 1.0f);
+            for (std::size_t e = 0; e < kEchoes.size(); ++e) {
+                engine::synth::Mix(out, note, (n.beat + e * kEchoBeats) * kBeat, gain * kEchoes[e], true);
+            }
         }
     }
-    // A dotted-eighth echo, soft, so the melody floats over the marimba.
-    engine::synth::AddEcho(voice, static_cast<float>(0.75 * kBeat), 0.32f, 0.35f, true);
-    engine::synth::Mix(out, voice, 0.0);
 }
 
 // A soft kick on one and three, a shaker on the eighths, a rim tick on two and four.

@@ -13,14 +13,11 @@
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/render/particles.h"
+#include "scene/sound_synthesis.h"
 
 namespace quayside {
 namespace {
 
-constexpr float kEffectSeconds = 1.0f;
-constexpr float kPopSeconds = 0.2f;
-constexpr float kTickTockSeconds = 1.0f;  // one tick and one tock, looped
-constexpr float kMusicSeconds = 96.0f;    // looped
 constexpr float kMusicVolume = 0.4f;      // under the effects
 constexpr float kTickTockVolume = 0.8f;
 
@@ -134,11 +131,14 @@ void BuildEffects(engine::Engine& engine) {
 }  // namespace
 
 void RegisterSoundBank(engine::Assets& assets) {
-    for (int i = 0; i < kAudioClipCount; ++i) AddClip(assets, AudioName(static_cast<AudioEnums>(i)), kEffectSeconds);
-    AddClip(assets, kPop1Clip, kPopSeconds);
-    AddClip(assets, kPop2Clip, kPopSeconds);
-    AddClip(assets, kTickTockClip, kTickTockSeconds);
-    AddClip(assets, kMusicClip, kMusicSeconds);
+    // Lengths as the synthesised bank makes them; nothing is synthesised here.
+    for (int i = 0; i < kAudioClipCount; ++i) {
+        std::string_view name = AudioName(static_cast<AudioEnums>(i));
+        AddClip(assets, name, SynthesisedSoundSeconds(name));
+    }
+    for (std::string_view name : {kPop1Clip, kPop2Clip, kTickTockClip, kMusicClip}) {
+        AddClip(assets, name, SynthesisedSoundSeconds(name));
+    }
 }
 
 const AudioClip* SoundClip(const engine::Assets& assets, AudioEnums sound) { return Clip(assets, AudioName(sound)); }

@@ -26,7 +26,7 @@ const std::vector<Partial> kRound = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.15f, 1.5f}};
 const std::vector<Partial> kGlass = {{1.0f, 1.0f, 1.0f}, {2.76f, 0.3f, 2.5f}, {5.4f, 0.12f, 4.0f}};
 // A coin: a metallic ring whose overtones sit off the harmonic series.
 const std::vector<Partial> kCoin = {{1.0f, 1.0f, 1.0f}, {2.41f, 0.45f, 1.6f}, {4.07f, 0.25f, 2.4f}, {6.3f, 0.12f, 3.2f}};
-// A hand bell: hum a octave below, the strike tone, a minor third, the fifth and the upper
+// A hand bell: the hum an octave below, the strike tone, a minor third, the fifth and the upper
 // partials of a bell's spectrum, each ringing for its own time.
 const std::vector<Partial> kBell = {{0.5f, 0.35f, 0.6f}, {1.0f, 1.0f, 1.0f}, {1.19f, 0.4f, 1.3f}, {1.5f, 0.3f, 1.6f},
                                     {2.0f, 0.35f, 1.9f}, {2.74f, 0.22f, 2.6f}, {3.76f, 0.14f, 3.2f}, {5.4f, 0.08f, 4.0f}};
@@ -77,7 +77,7 @@ void Thud(Samples& out, double at, float thumpHz, float decay, float gain, std::
 }
 
 void Ping(Samples& out, double at, float midi, float decay, std::span<const Partial> timbre, float gain = 1.0f) {
-    AddTone(out, Note(at, MidiHz(midi), decay, std::min(decay * 5.0f, 1.5f), timbre, gain));
+    AddTone(out, Note(at, MidiHz(midi), decay, std::min(decay * 4.5f, 1.5f), timbre, gain));
 }
 
 // Notes one after another, `gap` apart; the last rings longer.
@@ -105,7 +105,7 @@ void Tick(Samples& out, double at, float hz, float gain = 1.0f) {
                    .endHz = 4000.0f, .q = 0.9f, .gain = 0.5f * gain, .seed = static_cast<std::uint32_t>(hz)});
 }
 
-// ---- the clips, in AudioEnums order ----
+// The clips, in AudioEnums order.
 
 void Fail(Samples& out) {
     // A muted horn sulking down: two short notes, then a long one that sags and wobbles.
@@ -300,7 +300,7 @@ void Bell(Samples& out) { Ping(out, 0.0, 81, 0.55f, kBell); }
 
 void Swiiish(Samples& out) { Whoosh(out, 0.85f, 350.0f, 4200.0f, 0.45f, 41); }
 
-// ---- the extra clips ----
+// The pops of the two series, the timer warning and the music.
 
 void Pop1(Samples& out) { Pop(out, 0.0, 620.0f, 1550.0f, 0.028f, 0.026f); }
 void Pop2(Samples& out) { Pop(out, 0.0, 420.0f, 720.0f, 0.04f, 0.05f, 1.0f, kRound); }

@@ -107,7 +107,66 @@ TEST_F(LevelsCheck, TheShippedCatalogueIsValid) {
     unsetenv("QUAYSIDE_ASSETS");
     CommandRun run = Levels({"check"});
     EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_EQ(run.out, "6 levels checked: all valid\n");
+    EXPECT_EQ(run.out, "32 levels checked: all valid\n");
+}
+
+// Every shipped level can be won within its budgets, with moves and time to spare: no error,
+// and no warning about a tight budget either.
+TEST_F(LevelsCheck, EveryShippedLevelIsWinnableWithRoomToSpare) {
+    unsetenv("QUAYSIDE_ASSETS");
+    CommandRun run = Levels({"check", "--solve"});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(LastLine(run.out), "32 levels checked: all valid, all winnable") << run.out;
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+}
+
+TEST_F(LevelsCheck, SolvePrintsTheMovesOfEachLevel) {
+    std::string level = folder.Write("one.json", R"({"boatColors": ["BLUE"], "board": ["BLUE . RED", ". BLUE RED"]})");
+    CommandRun run = Levels({"check", "--solve", level});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "one.json: solved in 1 move: 0 0 -> 1 0 (fewest possible; about 9.0 s)\n"
+              "1 level checked: all valid, all winnable\n");
+}
+
+TEST_F(LevelsCheck, SolveFailsOnALevelThatCannotBeWon) {
+    // The only other red cube is tied above a blue one in its line, so no line can be all red.
+    std::string level = folder.Write(
+        "tied.json", R"({"boatColors": ["RED"], "board": ["RED RED .", ". BLUE ."], "groups": [{"cubes": [[1, 0], [1, 1]]}]})");
+    CommandRun run = Levels({"check", "--solve", level});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.out,
+              "error: tied.json: cannot be won: no sequence of moves wins it within its budgets\n"
+              "1 error in 1 of 1 level\n");
+}
+
+TEST_F(LevelsCheck, SolveWarnsAboutBudgetsWithoutRoomToSpare) {
+    // Two drags win it: the budget must leave a spare move beyond the last one, which fails the level.
+    std::string level = folder.Write(
+        "tight.json",
+        R"({"boatColors": ["RED"], "board": ["RED . RED", "BLUE . BLUE", ". RED ."], "moveCount": 3, "levelTimeBySeconds": 15})");
+    CommandRun run = Levels({"check", "--solve", level});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("warning: tight.json: moveCount 3 leaves 1 move to spare over the best win found; give at "
+                           "least 2\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("warning: tight.json: levelTimeBySeconds 15.0 is less than 1.5 times the best win's "
+                           "estimated 11.0 s\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(LastLine(run.out), "1 level checked: all valid, all winnable, 2 warnings");
+}
+
+TEST_F(LevelsCheck, SolveStillSearchesTheGoodLevelsOfABrokenCatalogue) {
+    folder.Write("good.json", kGoodLevel);
+    folder.Write("bad.json", R"({"boatColors": ["RED"], "board": ["RED GREN", "RED ."]})");
+    std::string catalogue = folder.Write("catalogue.json", R"({"levels": ["bad.json", "good.json"]})");
+    CommandRun run = Levels({"check", "--solve", catalogue});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("error: bad.json: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("good.json: solved in 1 move: "), std::string::npos) << run.out;
+    EXPECT_EQ(LastLine(run.out), "1 error in 1 of 2 levels");
 }
 
 TEST(LevelsCommand, BadUsageExitsTwoWithTheUsage) {
@@ -118,7 +177,7 @@ TEST(LevelsCommand, BadUsageExitsTwoWithTheUsage) {
     const std::vector<Case> cases = {
         {{}, "levels: missing subcommand"},
         {{"verify"}, "levels: unknown subcommand verify"},
-        {{"check", "--solve"}, "levels check: unknown option --solve"},
+        {{"check", "--solver"}, "levels check: unknown option --solver"},
         {{"check", "a.json", "-v"}, "levels check: unknown option -v"},
     };
     for (const Case& c : cases) {
@@ -126,7 +185,7 @@ TEST(LevelsCommand, BadUsageExitsTwoWithTheUsage) {
         EXPECT_EQ(run.code, 2) << c.message;
         EXPECT_EQ(run.out, "") << c.message << ": nothing is checked";
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("Usage: quayside levels check [FILE...]"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Usage: quayside levels check [--solve] [FILE...]"), std::string::npos) << run.err;
     }
 }
 

@@ -137,6 +137,25 @@ TEST(LevelSolver, GivesUpAtItsLimitWithoutClaimingTooMuch) {
     EXPECT_EQ(full.outcome, SolveOutcome::Solved);
 }
 
+// Boards stay readable on a phone and get the camera preset of their size; the loop replays the
+// second half. That every level can be won with room to spare is `levels check --solve`'s test.
+TEST(ShippedLevels, FollowTheCataloguesRules) {
+    CatalogueLoad load = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
+    ASSERT_TRUE(load.catalogue);
+    const Catalogue& catalogue = *load.catalogue;
+    EXPECT_GE(catalogue.levels.size(), 30u);
+    EXPECT_EQ(catalogue.levelLoopCount, static_cast<int>(catalogue.levels.size()) / 2 + 1);
+    for (const LevelData& level : catalogue.levels) {
+        SCOPED_TRACE(level.file);
+        EXPECT_FALSE(level.name.empty());
+        EXPECT_LE(level.lineCount(), 6);
+        EXPECT_LE(level.rowCount(), 6);
+        int size = std::max(level.lineCount(), level.rowCount());
+        EXPECT_EQ(level.type, size >= 6 ? 2 : size == 5 ? 1 : 0);
+    }
+    EXPECT_EQ(catalogue.levels.front().tutorialIndex, 1) << "the first level teaches the drag";
+}
+
 // ---- Agreement with the game ----
 
 class SolverInTheGame : public BoardTest {
@@ -178,7 +197,7 @@ protected:
         EXPECT_FALSE(LevelManager::IsLevelFailed) << level.file << ": " << Moves(result);
     }
 
-    LevelData Shipped(const std::string& file) {
+    static LevelData Shipped(const std::string& file) {
         std::string folder = DefaultCataloguePath();
         folder = folder.substr(0, folder.find_last_of('/') + 1);
         LevelLoad load = LoadLevelFile(folder + file, file, kCameraPresetCount);
@@ -197,8 +216,8 @@ TEST_F(SolverInTheGame, TheFirstLevelsAreWonWithTheSolversMoves) {
     }
 }
 
-TEST_F(SolverInTheGame, LaterLevelsWithSpawnersAndGroupsAreWon) {
-    for (const char* file : {"017.json", "021.json"}) {
+TEST_F(SolverInTheGame, LaterLevelsWithSpawnersGroupsAndBudgetsAreWon) {
+    for (const char* file : {"017.json", "026.json"}) {
         SCOPED_TRACE(file);
         engine.reset();
         engine = std::make_unique<engine::Engine>();

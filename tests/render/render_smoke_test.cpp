@@ -13,6 +13,9 @@
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/window/window.h"
 #include "support/engine_fixture.h"
 
@@ -303,6 +306,66 @@ TEST_F(RenderSmokeTest, WithoutACameraTheFrameIsPlainAndNothingBreaks) {
     EXPECT_EQ(renderer->lastDrawCalls(), 0);
 }
 
+TEST_F(RenderSmokeTest, EveryIconTheInterfaceNamesIsDrawnAndEachIsItsOwn) {
+    const std::vector<std::string> names = {"RoundedSquare", "Circle", "Coin", "Diamond", "Cash", "Clock", "Moves",
+                                            "Gear", "Eye", "Star", "Boat", "BoardFull", "FeatureLinkedCubes",
+                                            "FeatureSpawners", "FeatureRopes", "FeatureTimer", "FeatureMoveLimit"};
+    GameObject* canvas = scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    constexpr float kCell = 240.0f;  // reference units; four a row on the 1080-wide layout
+    std::vector<Image*> icons;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        GameObject* o = scene().CreateObject(names[i], canvas);
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->Place({0.0f, 1.0f}, {60.0f + kCell * static_cast<float>(i % 4), -60.0f - kCell * static_cast<float>(i / 4)},
+                    {200.0f, 200.0f});
+        rect->pivot = {0.0f, 1.0f};
+        auto* image = o->AddComponent<Image>();
+        image->sprite = names[i];
+        image->color = names[i] == "Coin" || names[i] == "Star" ? Color{1.0f, 0.79f, 0.24f, 1.0f}
+                       : names[i].rfind("Feature", 0) == 0 ? Color::White()
+                                                            : Color{0.18f, 0.5f, 0.93f, 1.0f};
+        image->preserveAspect = true;
+        icons.push_back(image);
+    }
+    Frame f = Draw("smoke_icons");
+    EXPECT_EQ(renderer->lastDrawCalls(), 1) << "the interface is one draw";
+    auto pixelsOf = [&](const Image* image) {
+        Rect r = image->rectTransform()->screenRect();
+        std::vector<Rgb> out;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                out.push_back(f.At(static_cast<int>(r.x + r.width * (x + 0.5f) / 24.0f), static_cast<int>(r.y + r.height * (y + 0.5f) / 24.0f)));
+            }
+        }
+        return out;
+    };
+    // Without a camera the frame behind is a plain dark blue; an icon covers part of its cell.
+    Rgb backdrop = f.At(kWidth - 2, 2);
+    std::vector<std::vector<Rgb>> drawn;
+    for (const Image* icon : icons) {
+        std::vector<Rgb> pixels = pixelsOf(icon);
+        auto covered = std::count_if(pixels.begin(), pixels.end(), [&](const Rgb& p) {
+            return std::abs(p.r - backdrop.r) + std::abs(p.g - backdrop.g) + std::abs(p.b - backdrop.b) > 60;
+        });
+        EXPECT_GT(covered, 120) << icon->sprite << " is (nearly) blank";
+        EXPECT_LT(covered, 560) << icon->sprite << " fills its whole square";
+        drawn.push_back(std::move(pixels));
+    }
+    for (std::size_t a = 0; a < drawn.size(); ++a) {
+        for (std::size_t b = a + 1; b < drawn.size(); ++b) {
+            int differing = 0;
+            for (std::size_t i = 0; i < drawn[a].size(); ++i) {
+                differing += std::abs(drawn[a][i].r - drawn[b][i].r) + std::abs(drawn[a][i].g - drawn[b][i].g) +
+                                 std::abs(drawn[a][i].b - drawn[b][i].b) > 60;
+            }
+            EXPECT_GT(differing, 40) << icons[a]->sprite << " and " << icons[b]->sprite << " look the same";
+        }
+    }
+}
+
 // The PNG's own header: the signature, then the IHDR chunk with big-endian width and height.
 bool PngSize(const std::string& path, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);
@@ -325,7 +388,8 @@ TEST_F(RenderSmokeTest, TheWindowRunnerSavesAScreenshotAndCloses) {
     window->MakeCurrent();
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(engine->isQuitting());
-    EXPECT_GE(engine->clock().unscaledTime, 0.2);
+    // A screenshot run plays on the simulated clock: twelve frames of a sixtieth.
+    EXPECT_NEAR(engine->clock().unscaledTime, 0.2, 1e-6);
     EXPECT_FALSE(engine->draw);
     int w = 0, h = 0;
     ASSERT_TRUE(PngSize(path, w, h));

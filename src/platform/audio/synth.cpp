@@ -15,7 +15,9 @@ constexpr float kHighestPartialHz = 0.45f * kSampleRate;
 // Filter coefficients follow a sweep in steps this many samples apart: smooth to the ear,
 // and it keeps tan() out of the per-sample loop.
 constexpr int kSweepStep = 16;
+// A partial's decay moves in steps this many samples apart (see AddTone).
 constexpr int kLevelStep = 16;
+// -80 dB: a decaying partial below this is dropped for the rest of its tone.
 constexpr float kInaudible = 1e-4f;
 
 // One extra entry so the interpolation at the last index needs no wrap.
@@ -116,43 +118,35 @@ void AddTone(std::vector<float>& out, const Tone& tone, bool wrap) {
     const float glideRatio = glides ? tone.endFrequency / tone.frequency : 1.0f;
     const float highest = tone.frequency * std::max(1.0f, glideRatio) * (1.0f + tone.vibratoDepth);
 
-    // The playback rate per sample, shared by every partial, when the pitch moves.
+    // The playback rate of each block, shared by every partial, when the pitch moves. It
+    // steps once a block: the phase stays continuous, and a step of a third of a millisecond
+    // is far finer than a glide or a vibrato is heard by.
     std::vector<float> rate;
     if (glides || tone.vibratoDepth > 0.0f) {
-        rate.resize(static_cast<std::size_t>(length));
-        const float glideStep = std::pow(glideRatio, 1.0f / std::max(1, glide));
-        const float vibratoIncrement = tone.vibratoHz / kSampleRate;
-        float r = 1.0f, vibrato = 0.0f;
-        for (int i = 0; i < length; ++i) {
-            rate[i] = tone.vibratoDepth > 0.0f ? r * (1.0f + tone.vibratoDepth * Sine(vibrato)) : r;
-            vibrato = Wrap01(vibrato + vibratoIncrement);
-            if (i < glide) r *= glideStep;
+        for (int block = 0; block < length; block += kLevelStep) {
+            float r = std::pow(glideRatio, float(std::min(block, glide)) / float(std::max(1, glide)));
+            if (tone.vibratoDepth > 0.0f) r *= 1.0f + tone.vibratoDepth * Sine(Wrap01(tone.vibratoHz * block / kSampleRate));
+            rate.push_back(r);
         }
     }
 
+    // Partial by partial over the whole tone. A partial's level moves in steps of kLevelStep
+    // samples (under 0.1 dB each for the fastest decays made here), which keeps the inner
+    // loop to a table read and an add.
     std::vector<float> sum(static_cast<std::size_t>(length), 0.0f);
     for (const Partial& p : tone.partials) {
         if (highest * p.ratio >= kHighestPartialHz || p.gain == 0.0f) continue;
         const float fall = tone.decaySeconds > 0.0f ? std::exp(-p.decayScale / (tone.decaySeconds * kSampleRate)) : 1.0f;
-        const double increment = tone.frequency * p.ratio / kSampleRate * kPhaseUnit;
-        // The decay moves in steps of kLevelStep samples (under 0.1 dB each for the fastest
-        // decays made here); it keeps the inner loop free of a multiply chain.
         const float blockFall = std::pow(fall, float(kLevelStep));
+        const double increment = tone.frequency * p.ratio / kSampleRate * kPhaseUnit;
+        const auto step = static_cast<std::uint32_t>(increment);
         float level = p.gain;
         std::uint32_t phase = 0;
-        const auto step = static_cast<std::uint32_t>(increment);
-        for (int block = 0; block < length; block += kLevelStep) {
+        for (int block = 0; block < length && level >= kInaudible; block += kLevelStep) {
             const int end = std::min(length, block + kLevelStep);
-            if (rate.empty()) {
-                for (int i = block; i < end; ++i, phase += step) sum[i] += level * TableSine(phase);
-            } else {
-                for (int i = block; i < end; ++i) {
-                    sum[i] += level * TableSine(phase);
-                    phase += static_cast<std::uint32_t>(increment * rate[i]);
-                }
-            }
+            const auto blockStep = rate.empty() ? step : static_cast<std::uint32_t>(increment * rate[block / kLevelStep]);
+            for (int i = block; i < end; ++i, phase += blockStep) sum[i] += level * TableSine(phase);
             if (end > decayFrom) level *= blockFall;
-            if (level < kInaudible) break;  // -80 dB: the rest of this partial is silence
         }
     }
     for (int i = 0; i < attack && i < length; ++i) sum[i] *= float(i) / attack;
@@ -166,7 +160,7 @@ void AddNoise(std::vector<float>& out, const NoiseBurst& burst, bool wrap) {
     const int attack = std::max(1, SampleCount(burst.attackSeconds));
     const int release = std::min(length, SampleCount(0.005));
     const bool swells = burst.decaySeconds <= 0.0f;
-    const int peak = std::clamp(static_cast<int>(burst.swellPeak * length), 1, length - 1);
+    const int peak = std::clamp(static_cast<int>(burst.swellPeak * length), 1, std::max(1, length - 1));
     const float fall = swells ? 1.0f : std::exp(-1.0f / (burst.decaySeconds * kSampleRate));
     const float sweep = std::pow(burst.endHz / burst.startHz, 1.0f / length);
     const float k = 1.0f / std::max(0.1f, burst.q);

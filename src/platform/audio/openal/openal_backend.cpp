@@ -91,7 +91,7 @@ OpenALBackend::~OpenALBackend() {
         alDeleteSources(1, &v.source);
     }
     for (auto& [clip, buffer] : _device->buffers) alDeleteBuffers(1, &buffer);
-    alcMakeContextCurrent(nullptr);
+    if (alcGetCurrentContext() == _device->context) alcMakeContextCurrent(nullptr);
     alcDestroyContext(_device->context);
     alcCloseDevice(_device->device);
 }
@@ -103,13 +103,19 @@ void OpenALBackend::Submit(const AudioRequest& request) {
             Start(*FreeVoice(), request, true);
             break;
         case AudioRequestKind::Play: {
-            Voice* voice = MainVoice(request.source);
-            if (voice) {
-                Halt(*voice);
-            } else {
-                voice = FreeVoice();
+            // A restart leaves the clip that was playing to ring out as one of the source's
+            // one-shots: cut off mid-wave it would click, and a pop series restarts every
+            // 0.04 s. A loop, or a paused clip, restarts outright: neither would ever end.
+            if (Voice* playing = MainVoice(request.source)) {
+                ALint state = AL_STOPPED;
+                alGetSourcei(playing->source, AL_SOURCE_STATE, &state);
+                if (playing->loops || state == AL_PAUSED) {
+                    Halt(*playing);
+                } else {
+                    playing->isOneShot = true;
+                }
             }
-            Start(*voice, request, false);
+            Start(*FreeVoice(), request, false);
             break;
         }
         case AudioRequestKind::Stop:

@@ -4,8 +4,9 @@
 //   - one-shots, positional or not, each take a voice of their own and overlap freely; when
 //     every voice is busy the oldest one-shot is cut off for the new one;
 //   - each asking AudioSource (AudioRequest.source) owns at most one playing or looping voice
-//     (its clip: the music, the tick-tock, a pop series), restarted by each play, and its
-//     stop, pause and unpause reach that voice and the one-shots it started;
+//     (its clip: the music, the tick-tock, a pop series); each play restarts it, the clip it
+//     replaces ringing out beside it; the source's stop, pause and unpause reach that voice
+//     and every one-shot it started;
 //   - a voice that finished is free again.
 // Positions are world positions heard from the main camera, if there is one.
 //

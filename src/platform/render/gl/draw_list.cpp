@@ -6,7 +6,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/gl/shaders.h"
+#include "platform/render/particles.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/rect_transform.h"
 
 namespace engine::gl {
 namespace {
@@ -64,7 +67,28 @@ void CollectSprites(const Scene& scene, const Camera& camera, DrawList& out) {
     out.sprites = std::move(sorted);
 }
 
+void CollectParticles(const Scene& scene, DrawList& out) {
+    for (const ParticleEffect* effect : scene.FindObjectsOfType<ParticleEffect>()) {
+        // Effects on interface elements are drawn with the interface, over the scene.
+        if (!Drawn(effect) || effect->particles().empty() || effect->GetComponent<RectTransform>()) continue;
+        auto look = static_cast<float>(ParticleLookOf(*effect));
+        for (const Particle& p : effect->particles()) {
+            // Each particle's lifetime is its own random draw and never changes: a stable seed
+            // for its spin, where its place in the list shifts as others die.
+            float seed = std::sin(p.lifetime * 78.233f) * 43758.547f;
+            seed -= std::floor(seed);
+            out.particles.push_back({Vec4(p.position, p.size), ToVec4(p.color), {look, seed, p.age, p.lifetime}});
+        }
+    }
+}
+
 }  // namespace
+
+int ParticleLookOf(const ParticleEffect& effect) {
+    if (effect.gravityModifier > 0.05f) return shaders::kConfetti;
+    if (effect.startSize >= 0.2f) return shaders::kSmoke;
+    return shaders::kSpark;
+}
 
 SpriteShape SpriteShapeFromName(const std::string& name) {
     if (name == "Circle") return SpriteShape::Circle;
@@ -86,6 +110,7 @@ void DrawList::Clear() {
     sprites.clear();
     lines.clear();
     texts.clear();
+    particles.clear();
 }
 
 std::size_t DrawList::meshInstanceCount() const {
@@ -98,6 +123,7 @@ void Collect(const Scene& scene, const Camera& camera, DrawList& out) {
     out.Clear();
     CollectMeshes(scene, out);
     CollectSprites(scene, camera, out);
+    CollectParticles(scene, out);
     for (const LineRenderer* l : scene.FindObjectsOfType<LineRenderer>()) {
         if (!Drawn(l) || l->positions.size() < 2) continue;
         out.lines.push_back({l->positions, l->width, l->color});

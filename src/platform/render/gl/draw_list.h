@@ -11,6 +11,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/gl/mesh_builder.h"
 
+namespace engine {
+class ParticleEffect;
+}
+
 namespace engine::gl {
 
 // Laid out as the instance attributes read it.
@@ -45,6 +49,13 @@ struct TextItem {
     Color color;
 };
 
+// One live particle, drawn as a camera-facing quad by one instanced draw.
+struct ParticleInstance {
+    Vec4 position{0.0f};  // xyz: world; w: size (world units)
+    Vec4 color{1.0f};
+    Vec4 params{0.0f};    // x: shaders::ParticleLook; y: seed; z: age; w: lifetime (seconds)
+};
+
 struct DrawList {
     // Per shape: the shadow casters first, so the shadow pass draws a prefix of the same buffer.
     std::array<std::vector<MeshInstance>, kMeshKindCount> meshes;
@@ -52,6 +63,7 @@ struct DrawList {
     std::vector<SpriteInstance> sprites;
     std::vector<LineItem> lines;
     std::vector<TextItem> texts;
+    std::vector<ParticleInstance> particles;
 
     void Clear();
     std::size_t meshInstanceCount() const;
@@ -59,6 +71,10 @@ struct DrawList {
 
 // Everything active and enabled in the scene, as seen from the camera.
 void Collect(const Scene& scene, const Camera& camera, DrawList& out);
+
+// Effects carry no look of their own, so it follows from how they move: what falls is paper
+// confetti, large slow puffs are smoke, and the rest (weightless and small) are sparks.
+int ParticleLookOf(const ParticleEffect& effect);
 
 // A renderer's colours with the flash applied (flash in [0, 1]).
 Color FlashMixed(const Color& base, const Color& flash, float amount);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr float kBakePixels = 44.0f;  // glyph height in the atlas; the field keeps it sharp larger
 constexpr int kAtlasSize = 1024;
+constexpr float kDistanceScale = 128.0f / static_cast<float>(FontAtlas::kPadding);  // field steps per baked pixel
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -55,7 +56,6 @@ bool FontAtlas::Load(const std::vector<std::string>& paths) {
         _glyphs.clear();
         // Shelf packing: glyphs left to right, a new row when one does not fit.
         int x = 1, y = 1, rowHeight = 0;
-        constexpr float kDistanceScale = 128.0f / static_cast<float>(kPadding);
         for (char32_t c : BakedCharacters()) {
             int glyphIndex = stbtt_FindGlyphIndex(&font, static_cast<int>(c));
             if (glyphIndex == 0 && c != U' ') continue;
@@ -133,6 +133,62 @@ std::vector<FontAtlas::Quad> FontAtlas::Layout(std::string_view utf8) const {
         lineStart = lineEnd + 1;
     }
     return quads;
+}
+
+float FontAtlas::fieldPerLineHeight() const { return _lineHeight * kDistanceScale / 255.0f; }
+
+FontAtlas::TextLines FontAtlas::LayoutLines(std::string_view utf8, float maxWidth) const {
+    TextLines out;
+    if (_glyphs.empty()) return out;
+    std::u32string text = DecodeUtf8(utf8);
+    auto advanceOf = [&](char32_t c) {
+        const Glyph* g = Find(c);
+        return g ? g->advance / _lineHeight : 0.0f;
+    };
+
+    // Line ranges [first, last) of code points; a space a line was broken at belongs to neither.
+    struct Range {
+        std::size_t first, last;
+    };
+    std::vector<Range> ranges;
+    std::size_t start = 0, lastSpace = std::u32string::npos;
+    float width = 0.0f, widthAtSpace = 0.0f;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == U'\n') {
+            ranges.push_back({start, i});
+            start = i + 1;
+            lastSpace = std::u32string::npos;
+            width = 0.0f;
+            continue;
+        }
+        if (text[i] == U' ') {
+            lastSpace = i;
+            widthAtSpace = width;
+        }
+        width += advanceOf(text[i]);
+        if (maxWidth > 0.0f && width > maxWidth && lastSpace != std::u32string::npos && text[i] != U' ') {
+            ranges.push_back({start, lastSpace});
+            start = lastSpace + 1;
+            width -= widthAtSpace + advanceOf(U' ');
+            lastSpace = std::u32string::npos;
+        }
+    }
+
+    for (std::size_t line = 0; line < ranges.size(); ++line) {
+        float pen = 0.0f;
+        for (std::size_t i = ranges[line].first; i < ranges[line].last; ++i) {
+            const Glyph* g = Find(text[i]);
+            if (!g) continue;
+            if (g->size.x > 0.0f) {
+                Vec2 p0 = (Vec2(pen * _lineHeight, 0.0f) + g->offset) / _lineHeight;
+                Quad q{p0, p0 + g->size / _lineHeight, {g->uv0.x, g->uv1.y}, {g->uv1.x, g->uv0.y}};
+                out.glyphs.push_back({q, static_cast<int>(i), static_cast<int>(line)});
+            }
+            pen += g->advance / _lineHeight;
+        }
+        out.widths.push_back(pen);
+    }
+    return out;
 }
 
 std::u32string DecodeUtf8(std::string_view text) {

@@ -37,6 +37,27 @@ public:
     // Characters the atlas lacks draw as '?'.
     std::vector<Quad> Layout(std::string_view utf8) const;
 
+    // The interface's layout: in line-height units, x from each line's start, y up from that
+    // line's baseline. Lines break at '\n' and, when maxWidth is above 0, at the last space
+    // that keeps the line within it (a single longer word keeps a line of its own). Each glyph
+    // carries its code point index in the text, so per-character offsets find it.
+    struct PlacedGlyph {
+        Quad quad;
+        int index = 0;
+        int line = 0;
+    };
+    struct TextLines {
+        std::vector<PlacedGlyph> glyphs;
+        std::vector<float> widths;  // one per line
+    };
+    TextLines LayoutLines(std::string_view utf8, float maxWidth = 0.0f) const;
+    // Line-height units: the first line's top above its baseline, and the last line's bottom
+    // (negative) below its own.
+    float ascent() const { return _ascent / _lineHeight; }
+    float descent() const { return _descent / _lineHeight; }
+    // How much the stored field (0..1) changes across one line height, for outline widths.
+    float fieldPerLineHeight() const;
+
 private:
     struct Glyph {
         Vec2 offset{0.0f}, size{0.0f};  // baked pixels, y up from the baseline

@@ -9,17 +9,21 @@
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/gl_compat.h"
+#include "platform/render/gl/icon_atlas.h"
 #include "platform/render/gl/mesh_builder.h"
 #include "platform/render/gl/overlay.h"
 #include "platform/render/gl/render_target.h"
 #include "platform/render/gl/shader.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/gl/shadow_fit.h"
+#include "platform/render/gl/ui_batch.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
 
 namespace engine::gl {
 namespace {
 
-constexpr GLint kShadowUnit = 1, kAtlasUnit = 2;
+constexpr GLint kShadowUnit = 1, kAtlasUnit = 2, kIconBaseUnit = 3, kIconTintUnit = 4;
 
 struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
@@ -102,23 +106,76 @@ struct Renderer::Gpu {
     std::array<MeshBuffers, kMeshKindCount> meshes;
     MeshBuffers spriteQuad;
     GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    std::size_t uiIndexQuads = 0;  // quads the index buffer covers
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
-    Program mesh, shadow, sprite, sky, line, text;
+    Program mesh, shadow, sprite, sky, line, text, particle, ui;
+    IconAtlas icons;
     RenderTarget target;
     FontAtlas font;
     bool hasFont = false;
     DrawList list;
+    UiBatch interface;
     std::vector<OverlayVertex> lineVertices, textVertices;
 
     ~Gpu() {
         for (auto& m : meshes) Release(m);
         Release(spriteQuad);
-        GLuint arrays[] = {emptyVao, overlayVao};
-        glDeleteVertexArrays(2, arrays);
-        glDeleteBuffers(1, &overlayVbo);
+        GLuint arrays[] = {emptyVao, overlayVao, particleVao, uiVao};
+        glDeleteVertexArrays(4, arrays);
+        GLuint buffers[] = {overlayVbo, particleVbo, uiVbo, uiIbo};
+        glDeleteBuffers(4, buffers);
         glDeleteFramebuffers(1, &shadowFbo);
         GLuint textures[] = {shadowMap, atlas};
         glDeleteTextures(2, textures);
+    }
+
+    void InitParticles() {
+        glGenVertexArrays(1, &particleVao);
+        glBindVertexArray(particleVao);
+        glGenBuffers(1, &particleVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        constexpr auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+        for (int i = 0; i < 3; ++i) {
+            auto location = static_cast<GLuint>(shaders::kParticlePosition + i);
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
+            glVertexAttribDivisor(location, 1);
+        }
+        glBindVertexArray(0);
+    }
+
+    void InitInterface() {
+        glGenVertexArrays(1, &uiVao);
+        glBindVertexArray(uiVao);
+        glGenBuffers(1, &uiVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+        for (int i = 0; i < shaders::kUiAttributeCount; ++i) {
+            auto location = static_cast<GLuint>(i);
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
+        }
+        glGenBuffers(1, &uiIbo);
+        glBindVertexArray(0);
+    }
+
+    // Two triangles a quad, for at least `quads` quads; grows in steps so it is rarely rebuilt.
+    void EnsureQuadIndices(std::size_t quads) {
+        if (quads <= uiIndexQuads) return;
+        uiIndexQuads = std::max<std::size_t>(quads + quads / 2, 1024);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(uiIndexQuads * 6);
+        for (std::uint32_t q = 0; q < uiIndexQuads; ++q) {
+            std::uint32_t v = q * 4;
+            indices.insert(indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        }
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
     }
 
     // Draws `vertices` as triangles with the overlay layout.
@@ -146,8 +203,13 @@ bool Renderer::Init(std::string& error) {
                  gpu->sprite.Build("sprite", shaders::SpriteVertex(), shaders::SpriteFragment(), error) &&
                  gpu->sky.Build("sky", shaders::SkyVertex(), shaders::SkyFragment(), error) &&
                  gpu->line.Build("line", shaders::OverlayVertex(), shaders::LineFragment(), error) &&
-                 gpu->text.Build("text", shaders::OverlayVertex(), shaders::TextFragment(), error);
+                 gpu->text.Build("text", shaders::OverlayVertex(), shaders::TextFragment(), error) &&
+                 gpu->particle.Build("particle", shaders::ParticleVertex(), shaders::ParticleFragment(), error) &&
+                 gpu->ui.Build("interface", shaders::UiVertex(), shaders::UiFragment(), error) &&
+                 gpu->icons.Init(error);
     if (!built) return false;
+    gpu->InitParticles();
+    gpu->InitInterface();
 
     for (int k = 0; k < kMeshKindCount; ++k) {
         MeshBuffers& b = gpu->meshes[static_cast<std::size_t>(k)];
@@ -228,17 +290,29 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     if (!_gpu || width <= 0 || height <= 0) return;
     Gpu& g = *_gpu;
     if (!g.target.Ensure(width, height, _settings.msaaSamples)) return;
+    // The icons are painted before the frame starts, since painting takes the framebuffer.
+    g.icons.Ensure(height);
 
     const Camera* camera = MainCamera(scene);
     g.target.BindForDrawing();
     glDepthMask(GL_TRUE);
-    if (!camera) {
+    if (camera) {
+        DrawWorld(scene, *camera, seconds);
+    } else {
         glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g.target.Resolve();
-        return;
     }
+    DrawInterface(scene, seconds);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+    g.target.Resolve();
+}
 
+void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double seconds) {
+    Gpu& g = *_gpu;
+    const Camera* camera = &cameraRef;
     Collect(scene, *camera, g.list);
     const DrawList& list = g.list;
     Mat4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
@@ -344,6 +418,7 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
 
     const GameObject& eye = camera->gameObject();
     ViewAxes axes{eye.position(), eye.right(), eye.up(), eye.forward(), camera->orthographic};
+    DrawParticles(viewProj, axes.right, axes.up);
     g.lineVertices.clear();
     for (const LineItem& line : list.lines) AppendLine(line, axes, g.lineVertices);
     g.line.Use();
@@ -364,12 +439,58 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
         glBindTexture(GL_TEXTURE_2D, g.atlas);
         g.DrawOverlay(g.textVertices, draws);
     }
+}
 
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
-    g.target.Resolve();
+void Renderer::DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up) {
+    Gpu& g = *_gpu;
+    const auto& particles = g.list.particles;
+    if (particles.empty()) return;
+    // Tested against the scene's depth but never written, so puffs overlap softly.
+    glEnable(GL_DEPTH_TEST);
+    g.particle.Use();
+    g.particle.Set("u_viewProj", viewProj);
+    g.particle.Set("u_right", right);
+    g.particle.Set("u_up", up);
+    glBindVertexArray(g.particleVao);
+    Stream(g.particleVbo, particles);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles.size()));
+    ++_stats.drawCalls;
+    _stats.particles = static_cast<int>(particles.size());
+}
+
+void Renderer::DrawInterface(const Scene& scene, double seconds) {
+    Gpu& g = *_gpu;
+    const Input& input = scene.engine().input();
+    UiFrameInput frame{input.mousePosition(), input.GetMouseButton(), seconds};
+    g.interface.Clear();
+    CollectInterface(scene, g.hasFont ? &g.font : nullptr, frame, g.interface);
+    std::size_t quads = g.interface.quadCount();
+    if (quads == 0) return;
+    g.EnsureQuadIndices(quads);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the program writes premultiplied colour
+    g.ui.Use();
+    g.ui.Set("u_screen", Vec2(static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())));
+    g.ui.Set("u_font", kAtlasUnit);
+    g.ui.Set("u_iconBase", kIconBaseUnit);
+    g.ui.Set("u_iconTint", kIconTintUnit);
+    g.ui.Set("u_iconGrid", Vec2(IconAtlas::kColumns, IconAtlas::kRows));
+    g.ui.Set("u_iconSpan", shaders::kIconSpan);
+    glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+    glBindTexture(GL_TEXTURE_2D, g.atlas);
+    glActiveTexture(GL_TEXTURE0 + kIconBaseUnit);
+    glBindTexture(GL_TEXTURE_2D, g.icons.base());
+    glActiveTexture(GL_TEXTURE0 + kIconTintUnit);
+    glBindTexture(GL_TEXTURE_2D, g.icons.tint());
+    glBindVertexArray(g.uiVao);
+    Stream(g.uiVbo, g.interface.vertices);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+    _stats.uiQuads = static_cast<int>(quads);
 }
 
 void Renderer::Present(int framebufferWidth, int framebufferHeight) {

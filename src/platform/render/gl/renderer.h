@@ -2,7 +2,8 @@
 // The GL renderer: draws the scene from Camera::main() each frame and changes nothing in it.
 //
 // A frame: the light's shadow map (casters only), a soft sky gradient, every mesh shape as one
-// instanced draw, the sprites back to front, then lines and labels. It draws into an offscreen
+// instanced draw, the sprites back to front, the particles, lines and labels, and last the
+// interface of every canvas in one draw (ui_batch.h). It draws into an offscreen
 // multisampled target, which Present() copies to the window and ReadPixels() reads back, so
 // tests and screenshots see exactly what a player sees.
 //
@@ -15,6 +16,7 @@
 #include "platform/core/math.h"
 
 namespace engine {
+class Camera;
 class Scene;
 }
 
@@ -37,6 +39,8 @@ struct RenderStats {
     int meshInstances = 0;
     int sprites = 0;
     int shadowCasters = 0;
+    int particles = 0;
+    int uiQuads = 0;
 };
 
 class Renderer {
@@ -65,6 +69,10 @@ public:
     const std::string& fontPath() const;
 
 private:
+    void DrawWorld(const Scene& scene, const Camera& camera, double seconds);
+    void DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
+    void DrawInterface(const Scene& scene, double seconds);
+
     struct Gpu;
     RenderSettings _settings;
     RenderStats _stats;

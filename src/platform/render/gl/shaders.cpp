@@ -383,4 +383,79 @@ void main() {
 )";
 }
 
+std::string ParticleVertex() {
+    return R"(
+layout(location = 0) in vec4 i_position;  // xyz: world; w: size
+layout(location = 1) in vec4 i_color;
+layout(location = 2) in vec4 i_params;    // x: look; y: seed; z: age; w: lifetime (seconds)
+uniform mat4 u_viewProj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_uv;
+out vec4 v_color;
+flat out int v_look;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    int look = int(i_params.x + 0.5);
+    float seed = i_params.y, age = i_params.z;
+    float t = clamp(age / max(i_params.w, 1e-3), 0.0, 1.0);
+    float size = 0.5 * i_position.w;
+    vec2 q = corner;
+    vec4 color = i_color;
+    if (look == 0) {
+        // Confetti: a paper strip spinning in the view and tumbling end over end, so it
+        // narrows and darkens as it turns away.
+        float spin = seed * 6.2831 + age * (3.0 + 5.0 * fract(seed * 7.31));
+        float flip = cos(age * (5.0 + 6.0 * fract(seed * 3.7)) + seed * 11.0);
+        q = vec2(q.x * 0.55, q.y * max(abs(flip), 0.12));
+        q = mat2(cos(spin), sin(spin), -sin(spin), cos(spin)) * q;
+        color.rgb *= 0.7 + 0.3 * abs(flip);
+        color.a *= 1.0 - smoothstep(0.85, 1.0, t);
+        size *= 1.4;
+    } else if (look == 1) {
+        // Smoke: a soft puff that swells as it fades.
+        size *= 0.7 + 0.8 * t;
+        color.a *= smoothstep(0.0, 0.06, t) * (1.0 - t) * (1.0 - t);
+    } else {
+        // A spark that twinkles out.
+        size *= 0.8 + 0.35 * sin(age * 20.0 + seed * 9.0);
+        color.a *= 1.0 - t * t;
+    }
+    v_uv = corner;
+    v_color = color;
+    v_look = look;
+    vec3 world = i_position.xyz + (u_right * q.x + u_up * q.y) * size;
+    gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+}
+
+std::string ParticleFragment() {
+    return R"(
+in vec2 v_uv;
+in vec4 v_color;
+flat in int v_look;
+out vec4 o_color;
+void main() {
+    float r = length(v_uv);
+    float a;
+    vec3 c = v_color.rgb;
+    if (v_look == 0) {
+        a = 1.0;
+    } else if (v_look == 1) {
+        a = pow(clamp(1.0 - r, 0.0, 1.0), 1.4);
+        c *= mix(0.84, 1.0, v_uv.y * 0.5 + 0.5);  // a little shade under each puff
+    } else {
+        vec2 d = abs(v_uv);
+        float star = max(0.0, 1.0 - 6.0 * min(d.x, d.y) - max(d.x, d.y));
+        a = clamp(exp(-r * r * 7.0) + star, 0.0, 1.0);
+        c = mix(c, vec3(1.0), 0.5 * exp(-r * r * 20.0));
+    }
+    a *= v_color.a;
+    if (a <= 0.004) discard;
+    o_color = vec4(c, a);
+}
+)";
+}
+
 }  // namespace engine::gl::shaders

@@ -1,0 +1,101 @@
+#include "platform/render/gl/icon_atlas.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/gl/shaders.h"
+#include "platform/render/gl/ui_batch.h"
+
+namespace engine::gl {
+namespace {
+
+constexpr int kIconCount = static_cast<int>(UiShape::FeatureMoveLimit) - static_cast<int>(UiShape::RoundedSquare) + 1;
+static_assert(kIconCount <= IconAtlas::kColumns * IconAtlas::kRows, "the icon atlas needs more cells");
+
+void Storage(GLuint texture, GLenum internalFormat, GLenum format, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+IconAtlas::~IconAtlas() {
+    if (_fbo) glDeleteFramebuffers(1, &_fbo);
+    GLuint textures[] = {_base, _tint};
+    glDeleteTextures(2, textures);
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+}
+
+bool IconAtlas::Init(std::string& error) {
+    if (!_painter.Build("icon painter", shaders::IconVertex(), shaders::IconFragment(), error)) return false;
+    glGenFramebuffers(1, &_fbo);
+    glGenTextures(1, &_base);
+    glGenTextures(1, &_tint);
+    glGenVertexArrays(1, &_vao);
+    glBindVertexArray(_vao);
+    glGenBuffers(1, &_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+int IconAtlas::CellSizeFor(int screenHeight) {
+    // The largest icon of a portrait layout spans about a sixth of the screen's height.
+    int wanted = (std::max(screenHeight, 1) / 6 + 31) / 32 * 32;
+    return std::clamp(wanted, 96, 512);
+}
+
+void IconAtlas::Ensure(int screenHeight) {
+    int cell = CellSizeFor(screenHeight);
+    if (cell != _cell) Paint(cell);
+}
+
+void IconAtlas::Paint(int cell) {
+    _cell = cell;
+    int width = cell * kColumns, height = cell * kRows;
+    Storage(_base, GL_RGBA8, GL_RGBA, width, height);
+    Storage(_tint, GL_R8, GL_RED, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _base, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, _tint, 0);
+    const GLenum targets[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, targets);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    // One quad per icon, so each cell runs only its own drawing.
+    _painter.Use();
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    for (int i = 0; i < kIconCount; ++i) {
+        float x0 = static_cast<float>(i % kColumns) / kColumns * 2.0f - 1.0f;
+        float y0 = static_cast<float>(i / kColumns) / kRows * 2.0f - 1.0f;
+        float x1 = x0 + 2.0f / kColumns, y1 = y0 + 2.0f / kRows;
+        constexpr float s = shaders::kIconSpan;
+        const Vec4 quad[4] = {{x0, y0, -s, -s}, {x1, y0, s, -s}, {x0, y1, -s, s}, {x1, y1, s, s}};
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+        _painter.Set("u_icon", i);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (GLuint texture : {_base, _tint}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace engine::gl

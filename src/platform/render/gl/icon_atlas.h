@@ -1,0 +1,44 @@
+#pragma once
+// The interface's icons, painted once by the GPU from their vector drawings into an atlas of
+// square cells, so the per-frame UI program only samples them. Two layers: the base colour
+// (premultiplied, with coverage) and the weight of the Image's own colour, so one baked coin
+// shows gold, white or grey as its Image says. Repainted at a larger cell size when the screen
+// grows, so icons stay sharp at every window size.
+//
+// Needs a current GL context for its whole life.
+#include <string>
+
+#include "platform/render/gl/gl_compat.h"
+#include "platform/render/gl/shader.h"
+
+namespace engine::gl {
+
+class IconAtlas {
+public:
+    static constexpr int kColumns = 6, kRows = 3;  // room for every UiShape icon
+
+    IconAtlas() = default;
+    ~IconAtlas();
+    IconAtlas(const IconAtlas&) = delete;
+    IconAtlas& operator=(const IconAtlas&) = delete;
+
+    bool Init(std::string& error);
+    // Repaints when a screen this tall wants a different cell size; leaves the GL state it
+    // found (framebuffer, viewport, program) to the caller to set again.
+    void Ensure(int screenHeight);
+    // Pixels per icon cell a screen of this height is painted at (a multiple of 32).
+    static int CellSizeFor(int screenHeight);
+
+    GLuint base() const { return _base; }
+    GLuint tint() const { return _tint; }
+    int cellSize() const { return _cell; }
+
+private:
+    void Paint(int cell);
+
+    Program _painter;
+    GLuint _fbo = 0, _base = 0, _tint = 0, _vao = 0, _vbo = 0;
+    int _cell = 0;
+};
+
+}  // namespace engine::gl

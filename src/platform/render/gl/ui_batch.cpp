@@ -1,0 +1,302 @@
+#include "platform/render/gl/ui_batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/render/gl/font_atlas.h"
+#include "platform/render/particles.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine::gl {
+namespace {
+
+constexpr float kVisibleAlpha = 1.0f / 512.0f;  // below this nothing shows on an 8-bit screen
+constexpr float kEdgeMargin = 1.0f;  // pixels around a shape, room for its smoothed edge
+constexpr float kBoldEdge = 0.47f, kRegularEdge = 0.502f;  // field values; lower is heavier
+constexpr float kMaxOutline = 0.42f;  // field units; the baked padding ends beyond this
+constexpr double kCaretBlinkSeconds = 1.1;
+
+// Draw-only transforms (rotations, the pressed look): p' = m p + t, in screen pixels.
+struct Affine {
+    glm::mat2 m{1.0f};
+    Vec2 t{0.0f};
+    Vec2 Apply(const Vec2& p) const { return m * p + t; }
+    Affine Then(const Affine& inner) const { return {m * inner.m, m * inner.t + t}; }
+    bool isIdentity() const { return m == glm::mat2(1.0f) && t == Vec2(0.0f); }
+};
+
+Affine About(const Vec2& centre, const glm::mat2& m) { return {m, centre - m * centre}; }
+
+struct Context {
+    float alpha = 1.0f;
+    Affine affine;
+    Vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
+    const Graphic* pressedFace = nullptr;
+    const Text* caretText = nullptr;
+};
+
+Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+bool IsIcon(UiShape shape) { return static_cast<int>(shape) >= static_cast<int>(UiShape::RoundedSquare); }
+
+// The object's own rotation as the screen sees it: its x and y axes, flattened.
+glm::mat2 ScreenRotation(const Quat& q) {
+    Vec3 x = q * Vec3(1.0f, 0.0f, 0.0f), y = q * Vec3(0.0f, 1.0f, 0.0f);
+    return glm::mat2(Vec2(x.x, x.y), Vec2(y.x, y.y));
+}
+
+class Collector {
+public:
+    Collector(const FontAtlas* font, const UiFrameInput& input, UiBatch& out) : _font(font), _input(input), _out(out) {}
+
+    void Walk(const GameObject& object, Context ctx) {
+        for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
+            if (group->enabled()) ctx.alpha *= group->alpha;
+        }
+        if (ctx.alpha <= kVisibleAlpha) return;
+        const RectTransform* rect = object.GetComponent<RectTransform>();
+        if (rect && !object.GetComponent<Canvas>()) Place(object, *rect, ctx);
+
+        for (const auto& component : object.components()) {
+            if (!rect || !component->enabled()) continue;
+            if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+                AddImage(*image, *rect, ctx);
+            } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+                AddText(*text, *rect, ctx);
+            } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+                AddParticles(*effect, *rect, ctx);
+            }
+        }
+        if (rect && object.GetComponent<RectMask2D>() && object.GetComponent<RectMask2D>()->enabled()) {
+            Clip(*rect, ctx);
+        }
+        for (const GameObject* child : object.children()) {
+            // A nested canvas is drawn in its own turn of the sorting order.
+            if (!child->activeSelf() || child->GetComponent<Canvas>()) continue;
+            Walk(*child, ctx);
+        }
+    }
+
+private:
+    // The object's draw-only changes, for itself and everything below it.
+    void Place(const GameObject& object, const RectTransform& rect, Context& ctx) {
+        if (object.localRotation != Quat(1.0f, 0.0f, 0.0f, 0.0f)) {
+            ctx.affine = ctx.affine.Then(About(rect.position(), ScreenRotation(object.localRotation)));
+        }
+        const Button* button = object.GetComponent<Button>();
+        if (button && button->enabled() && button->isPressed() && _input.pointerHeld) {
+            Rect r = rect.screenRect();
+            if (r.Contains(_input.pointer)) {
+                ctx.affine = ctx.affine.Then(About(r.center(), glm::mat2(kPressedScale)));
+                ctx.pressedFace = button->targetGraphic.Get();
+            }
+        }
+        const InputField* field = object.GetComponent<InputField>();
+        if (field && field->isFocused()) ctx.caretText = field->textComponent.Get();
+    }
+
+    void Clip(const RectTransform& rect, Context& ctx) {
+        Rect r = rect.screenRect();
+        Vec2 lo{1e9f}, hi{-1e9f};
+        for (Vec2 corner : {r.min(), Vec2(r.x + r.width, r.y), r.max(), Vec2(r.x, r.y + r.height)}) {
+            Vec2 p = ctx.affine.Apply(corner);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        ctx.clip = {std::max(ctx.clip.x, lo.x), std::max(ctx.clip.y, lo.y), std::min(ctx.clip.z, hi.x),
+                    std::min(ctx.clip.w, hi.y)};
+    }
+
+    // A quad around `centre` spanning `half` (plus the edge margin), its local coordinates in
+    // pixels from the centre.
+    void ShapeQuad(const Vec2& centre, const Vec2& half, UiVertex vertex, const Context& ctx) {
+        Vec2 h = half + Vec2(kEdgeMargin);
+        const Vec2 signs[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+        vertex.shape.z = half.x;
+        vertex.shape.w = half.y;
+        vertex.clip = ctx.clip;
+        for (const Vec2& s : signs) {
+            Vec2 local = s * h;
+            Vec2 p = ctx.affine.Apply(centre + local);
+            vertex.position = {p.x, p.y, local.x, local.y};
+            _out.vertices.push_back(vertex);
+        }
+    }
+
+    void AddImage(const Image& image, const RectTransform& rect, const Context& ctx) {
+        float alpha = image.color.a * ctx.alpha;
+        if (alpha <= kVisibleAlpha) return;
+        float amount = image.type == ImageType::Filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
+        if (amount <= 0.0f) return;
+        Rect r = rect.screenRect();
+        if (r.width <= 0.0f || r.height <= 0.0f) return;
+
+        UiShape shape = UiShapeForSprite(image.sprite);
+        Vec2 half = r.size() * 0.5f;
+        if (IsIcon(shape) && image.preserveAspect) half = Vec2(std::min(half.x, half.y));
+        RectTransform::Frame f = rect.frame();
+        float unit = std::min(std::abs(f.scale.x), std::abs(f.scale.y));
+
+        UiVertex v;
+        Color c = image.color;
+        float shade = &image == ctx.pressedFace ? kPressedShade : 1.0f;
+        v.color = {c.r * shade, c.g * shade, c.b * shade, alpha};
+        v.shape.x = static_cast<float>(shape);
+        v.shape.y = std::clamp(image.cornerRadius * unit, 0.0f, std::min(half.x, half.y));
+        if (image.type == ImageType::Filled && amount < 1.0f) {
+            v.fill.x = image.fillMethod == FillMethod::Horizontal ? 1.0f : image.fillMethod == FillMethod::Vertical ? 2.0f : 3.0f;
+            v.fill.y = amount;
+        }
+        ShapeQuad(r.center(), half, v, ctx);
+    }
+
+    void AddText(const Text& text, const RectTransform& rect, const Context& ctx) {
+        bool caret = &text == ctx.caretText && std::fmod(_input.seconds, kCaretBlinkSeconds) < 0.55 * kCaretBlinkSeconds;
+        if (!_font || (text.text.empty() && !caret)) return;
+        float alpha = text.color.a * ctx.alpha;
+        if (alpha <= kVisibleAlpha) return;
+        RectTransform::Frame f = rect.frame();
+        float unit = std::abs(f.scale.y);
+        float px = text.fontSize * unit;  // pixels per line
+        Rect r = rect.screenRect();
+        if (px < 1.0f) return;
+
+        FontAtlas::TextLines lines = _font->LayoutLines(text.text, r.width > 0.0f ? r.width / px : 0.0f);
+        if (lines.widths.empty()) lines.widths.push_back(0.0f);
+        // A word wider than its box shrinks the whole text rather than spill out of a pill.
+        float widest = *std::max_element(lines.widths.begin(), lines.widths.end());
+        if (r.width > 0.0f && widest * px > r.width) px = r.width / widest;
+
+        auto n = static_cast<float>(lines.widths.size());
+        int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
+        float top = _font->ascent(), bottom = -(n - 1.0f) + _font->descent();  // around the first baseline
+        float baseline = row == 0   ? r.y + r.height - top * px
+                         : row == 2 ? r.y - bottom * px
+                                    : r.y + 0.5f * r.height - 0.5f * (top + bottom) * px;
+        auto lineStart = [&](std::size_t line) {
+            float width = lines.widths[line] * px;
+            return column == 0 ? r.x : column == 2 ? r.x + r.width - width : r.x + 0.5f * (r.width - width);
+        };
+
+        UiVertex v;
+        Color c = text.color;
+        v.color = {c.r, c.g, c.b, alpha};
+        v.shape.x = static_cast<float>(UiShape::Glyph);
+        v.shape.y = text.bold ? kBoldEdge : kRegularEdge;
+        v.clip = ctx.clip;
+        if (text.outlineWidth > 0.0f && text.outlineColor.a > 0.0f) {
+            v.fill.x = std::min(text.outlineWidth * unit / px * _font->fieldPerLineHeight(), kMaxOutline);
+            v.outline = ToVec4(text.outlineColor);
+            v.outline.a *= ctx.alpha;
+        }
+        for (const FontAtlas::PlacedGlyph& g : lines.glyphs) {
+            Vec2 origin{lineStart(static_cast<std::size_t>(g.line)), baseline - static_cast<float>(g.line) * px};
+            origin += text.CharacterOffset(g.index) * unit;
+            const FontAtlas::Quad& q = g.quad;
+            Vec2 corners[4] = {q.p0, {q.p1.x, q.p0.y}, q.p1, {q.p0.x, q.p1.y}};
+            Vec2 uvs[4] = {q.uv0, {q.uv1.x, q.uv0.y}, q.uv1, {q.uv0.x, q.uv1.y}};
+            for (int i = 0; i < 4; ++i) {
+                Vec2 p = ctx.affine.Apply(origin + corners[i] * px);
+                v.position = {p.x, p.y, uvs[i].x, uvs[i].y};
+                _out.vertices.push_back(v);
+            }
+        }
+        if (caret) {
+            std::size_t last = lines.widths.size() - 1;
+            float x = lineStart(last) + lines.widths[last] * px + 0.06f * px;
+            float y = baseline - static_cast<float>(last) * px;
+            UiVertex bar;
+            bar.color = v.color;
+            float halfWidth = std::max(1.0f, 0.04f * px);
+            bar.shape = {static_cast<float>(UiShape::Rect), halfWidth, 0.0f, 0.0f};
+            Vec2 half{halfWidth, 0.5f * (_font->ascent() - _font->descent()) * px};
+            ShapeQuad({x, y + 0.5f * (_font->ascent() + _font->descent()) * px}, half, bar, ctx);
+        }
+    }
+
+    // Interface particles live in world units around their object; they show as soft sparks
+    // around the element's centre.
+    void AddParticles(const ParticleEffect& effect, const RectTransform& rect, const Context& ctx) {
+        if (effect.particles().empty()) return;
+        RectTransform::Frame f = rect.frame();
+        float unit = std::abs(f.scale.y) * kUiParticleUnits;
+        Vec2 centre = rect.screenRect().center();
+        Vec3 origin = effect.gameObject().position();
+        for (const Particle& p : effect.particles()) {
+            float life = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+            float alpha = p.color.a * ctx.alpha * (1.0f - life * life);
+            if (alpha <= kVisibleAlpha) continue;
+            Vec3 offset = p.position - origin;
+            UiVertex v;
+            v.color = {p.color.r, p.color.g, p.color.b, alpha};
+            v.shape.x = static_cast<float>(UiShape::Dot);
+            float half = std::max(1.0f, p.size * unit);
+            ShapeQuad(centre + Vec2(offset.x, offset.y) * unit, Vec2(half), v, ctx);
+        }
+    }
+
+    const FontAtlas* _font;
+    const UiFrameInput& _input;
+    UiBatch& _out;
+};
+
+}  // namespace
+
+UiShape UiShapeForSprite(const std::string& sprite) {
+    static const std::unordered_map<std::string, UiShape> kShapes = {
+        {"RoundedSquare", UiShape::RoundedSquare},
+        {"Circle", UiShape::Circle},
+        {"Coin", UiShape::Coin},
+        {"Diamond", UiShape::Diamond},
+        {"Cash", UiShape::Cash},
+        {"Money", UiShape::Cash},
+        {"Clock", UiShape::Clock},
+        {"Timer", UiShape::Clock},
+        {"Moves", UiShape::Moves},
+        {"Gear", UiShape::Gear},
+        {"Eye", UiShape::Eye},
+        {"Star", UiShape::Star},
+        {"Boat", UiShape::Boat},
+        {"BoardFull", UiShape::BoardFull},
+        {"FeatureLinkedCubes", UiShape::FeatureLinkedCubes},
+        {"FeatureSpawners", UiShape::FeatureSpawners},
+        {"FeatureRopes", UiShape::FeatureRopes},
+        {"FeatureTimer", UiShape::FeatureTimer},
+        {"FeatureMoveLimit", UiShape::FeatureMoveLimit},
+    };
+    if (sprite.empty()) return UiShape::Rect;
+    auto it = kShapes.find(sprite);
+    if (it != kShapes.end()) return it->second;
+    // Once per name and engine, so a frame loop does not flood the log.
+    static std::set<std::string> warned;
+    static const bool hooked = (Engine::AddResetHook([] { warned.clear(); }), true);
+    (void)hooked;
+    if (warned.insert(sprite).second) Log::Warning("interface: no icon is drawn for the sprite \"" + sprite + "\"; showing a plain shape");
+    return UiShape::Rect;
+}
+
+void CollectInterface(const Scene& scene, const FontAtlas* font, const UiFrameInput& input, UiBatch& out) {
+    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+    std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    Collector collector(font, input, out);
+    for (const Canvas* canvas : canvases) {
+        Context ctx;
+        const GameObject* parent = canvas->gameObject().parent();
+        if (parent) ctx.alpha = CanvasGroup::EffectiveAlpha(*parent);
+        collector.Walk(canvas->gameObject(), ctx);
+    }
+}
+
+}  // namespace engine::gl

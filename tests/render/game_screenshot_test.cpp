@@ -1,0 +1,391 @@
+// The real game on a real GL context (Xvfb and Mesa in CI): its harbour scene plays levels
+// through the engine's input and scripted drags, and each frame is checked where the game
+// says things are: the cubes' colours on the board, the candidate cell lit during a drag, the
+// popups over the board, the interface's text. The frames are kept under the build's
+// screenshots/ folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <tuple>
+
+#include "app/script.h"
+#include "board/cube_controller.h"
+#include "board/grid_manager.h"
+#include "board/grid_single.h"
+#include "flow/level_file.h"
+#include "flow/level_manager.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl/image_io.h"
+#include "platform/render/gl/renderer.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/window/window.h"
+#include "scene/harbour_scene.h"
+#include "scene/templates.h"
+#include "support/engine_fixture.h"
+#include "support/level_fixture.h"
+
+namespace {
+
+using namespace engine;
+using namespace quayside;
+
+constexpr int kWidth = 540, kHeight = 960;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    friend bool operator<(const Rgb& a, const Rgb& b) { return std::tie(a.r, a.g, a.b) < std::tie(b.r, b.g, b.b); }
+};
+
+float Brightness(const Rgb& p) { return (static_cast<float>(p.r) + static_cast<float>(p.g) + static_cast<float>(p.b)) / 3.0f; }
+
+float Distance(const Rgb& a, const Color& c) {
+    float dr = static_cast<float>(a.r) - c.r * 255.0f, dg = static_cast<float>(a.g) - c.g * 255.0f,
+          db = static_cast<float>(a.b) - c.b * 255.0f;
+    return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+// Which of the candidates a lit pixel shows, by hue and saturation: light and shade change
+// how bright a thing is but not which colour it is.
+int NearestHue(const Rgb& p, const std::vector<Color>& candidates) {
+    Vec3 q = glm::normalize(Vec3(p.r, p.g, p.b) + Vec3(1.0f));
+    int best = -1;
+    float bestDistance = 1e9f;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Color& c = candidates[i];
+        float d = glm::distance(q, glm::normalize(Vec3(c.r, c.g, c.b) * 255.0f + Vec3(1.0f)));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+struct Frame {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+
+    // Screen points are bottom-up; the frame's rows run top-down.
+    Rgb At(Vec2 p) const {
+        int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(static_cast<int>(p.y), 0, height - 1);
+        std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    // Every 3rd pixel of a screen rectangle.
+    std::vector<Rgb> In(const Rect& r) const {
+        std::vector<Rgb> out;
+        for (float y = r.y; y < r.y + r.height; y += 3.0f) {
+            for (float x = r.x; x < r.x + r.width; x += 3.0f) out.push_back(At({x, y}));
+        }
+        return out;
+    }
+    float Share(const Rect& r, const std::function<bool(const Rgb&)>& test) const {
+        std::vector<Rgb> pixels = In(r);
+        if (pixels.empty()) return 0.0f;
+        return static_cast<float>(std::count_if(pixels.begin(), pixels.end(), test)) / static_cast<float>(pixels.size());
+    }
+    float MeanDifference(const Frame& other, const Rect& r) const {
+        std::vector<Rgb> a = In(r), b = other.In(r);
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(Brightness(a[i]) - Brightness(b[i]));
+        return a.empty() ? 0.0f : sum / static_cast<float>(a.size());
+    }
+};
+
+class GameScreenshotTest : public testing_support::EngineTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!HasDisplay()) return;
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.visible = false;
+        window = Window::Create(options, setupError).release();
+        if (!window) return;
+        renderer = new gl::Renderer();
+        if (!renderer->Init(setupError)) {
+            delete renderer;
+            renderer = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    static bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "no display; CTest runs this binary under xvfb-run";
+        ASSERT_TRUE(window && renderer) << setupError;
+        window->MakeCurrent();
+        engine->input().SetScreenSize(kWidth, kHeight);
+    }
+
+    void Play(const LevelData& level) {
+        Catalogue catalogue;
+        catalogue.levels.push_back(level);
+        BuildHarbourScene(*engine, catalogue);
+    }
+    static LevelData ShippedLevel(const std::string& file) {
+        LevelLoad load = LoadLevelFile(std::filesystem::path(DefaultCataloguePath()).parent_path() / file, file,
+                                       kCameraPresetCount);
+        EXPECT_TRUE(load.level) << file;
+        return load.level ? *load.level : LevelData{};
+    }
+
+    // Frames of a sixtieth of a second, each fed by the script when there is one.
+    void Run(double seconds) {
+        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+        for (int i = 0; i < frames; ++i) {
+            if (script) {
+                auto error = script->Step(*engine);
+                ASSERT_FALSE(error) << *error;
+            }
+            engine->Frame(1.0 / 60.0);
+        }
+    }
+    void Script(const std::string& text) {
+        ScriptParse parse = ParseScript(text);
+        ASSERT_EQ(parse.error, "");
+        script.emplace(std::move(parse.commands));
+    }
+
+    Frame Capture(const std::string& name) {
+        renderer->Render(scene(), kWidth, kHeight, clock().unscaledTime);
+        Frame f;
+        EXPECT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
+        gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + name + ".png", f.rgba, f.width, f.height);
+        EXPECT_LE(renderer->lastDrawCalls(), 50) << name;
+        return f;
+    }
+
+    // "Name" or "Name/Child": the first shown interface element of that name.
+    static Rect ElementRect(const std::string& path) {
+        auto slash = path.find('/');
+        GameObject* element = FindInterfaceElement(path.substr(0, slash));
+        if (element && slash != std::string::npos) element = element->Find(path.substr(slash + 1));
+        EXPECT_TRUE(element && element->activeInHierarchy()) << path << " is not shown";
+        return element ? element->GetComponent<RectTransform>()->screenRect() : Rect{};
+    }
+    Vec2 ScreenOf(const Vec3& world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
+    GridManager* grid() { return GridManager::Instance.Get(); }
+
+    // A text element shows: some of its pixels are near its colour and some are not.
+    static void ExpectTextShows(const Frame& f, const std::string& element, const Color& color) {
+        SCOPED_TRACE(element);
+        Rect r = ElementRect(element);
+        float ink = f.Share(r, [&](const Rgb& p) { return Distance(p, color) < 60.0f; });
+        EXPECT_GT(ink, 0.04f) << "no text pixels";
+        EXPECT_LT(ink, 0.9f) << "a solid block, not letters";
+    }
+
+    // Every cube on the board shows its own colour at its top face.
+    void ExpectCubesShowTheirColours(const Frame& f) {
+        std::vector<Color> candidates = {PaletteColor(Colors::RED),    PaletteColor(Colors::BLUE),
+                                         PaletteColor(Colors::YELLOW), PaletteColor(Colors::GREEN),
+                                         PaletteColor(Colors::PURPLE), PaletteColor(Colors::ORANGE),
+                                         {0.93f, 0.89f, 0.80f, 1.0f}};
+        const std::vector<Colors> order = {Colors::RED, Colors::BLUE, Colors::YELLOW, Colors::GREEN, Colors::PURPLE, Colors::ORANGE};
+        int cubes = 0;
+        for (const auto& line : grid()->lineGrids) {
+            for (const Ref<GridSingle>& cell : line) {
+                CubeController* cube = cell->myCube.Get();
+                if (!cube) continue;
+                auto expected = std::find(order.begin(), order.end(), cube->cubeColor) - order.begin();
+                if (expected >= static_cast<long>(order.size())) continue;
+                Vec3 top = cube->gameObject().position() + Vec3(0.0f, 0.25f, 0.0f);
+                Vec2 p = ScreenOf(top);
+                // A ring around the top's middle, where a linked cube carries its rope's knot.
+                int matches = 0;
+                for (int i = 0; i < 8; ++i) {
+                    float a = static_cast<float>(i) * 0.785f;
+                    matches += NearestHue(f.At(p + Vec2(10.0f * std::cos(a), 7.0f * std::sin(a))), candidates) == expected;
+                }
+                EXPECT_GE(matches, 6) << ColorName(cube->cubeColor) << " cube at " << p.x << "," << p.y;
+                ++cubes;
+            }
+        }
+        EXPECT_GT(cubes, 0);
+    }
+
+    static inline Window* window = nullptr;
+    static inline gl::Renderer* renderer = nullptr;
+    static inline std::string setupError;
+    std::optional<ScriptPlayer> script;
+};
+
+TEST_F(GameScreenshotTest, ALevelStartsUnderTheLoadingCoverAndThenShowsItsBoardUnderTheHud) {
+    Play(ShippedLevel("010.json"));  // a timed 4 x 4 level with a spawner and a group
+    Run(1.0);
+    Frame loading = Capture("game_loading");
+    Rect screen{0.0f, 0.0f, kWidth, kHeight};
+    const Color sea{0x1F / 255.0f, 0x6F / 255.0f, 0xD6 / 255.0f, 1.0f};
+    EXPECT_GT(loading.Share(screen, [&](const Rgb& p) { return Distance(p, sea) < 40.0f; }), 0.6f) << "the cover";
+    ExpectTextShows(loading, "Title", Color::White());
+
+    Run(3.0);
+    Frame start = Capture("game_level_start");
+    EXPECT_LT(start.Share(screen, [&](const Rgb& p) { return Distance(p, sea) < 40.0f; }), 0.3f) << "the cover is gone";
+    ExpectCubesShowTheirColours(start);
+    ExpectTextShows(start, "LevelText", Color::White());
+    ExpectTextShows(start, "Time", Color::White());
+    // The HUD's pills sit at the top, clear of the board and the active boat.
+    Rect level = ElementRect("ProgressPanel");
+    Vec2 boardBack = ScreenOf({0.0f, 0.3f, 2.0f});
+    EXPECT_GT(level.y, boardBack.y);
+}
+
+TEST_F(GameScreenshotTest, DuringADragTheCandidateCellLightsUp) {
+    Play(testing_support::MakeLevel({"RED . BLUE", ". . ."}, {Colors::GREEN}));
+    Run(3.5);
+    Frame before = Capture("game_drag_before");
+    // Carry the red cube towards the empty cell beside it and hold it there.
+    Vec2 from = ScreenOf(grid()->lineGrids[0][0]->myCube->gameObject().position());
+    Vec2 to = ScreenOf(grid()->lineGrids[1][1]->gameObject().position() + Vec3(0.0f, 0.3f, 0.0f));
+    char text[160];
+    std::snprintf(text, sizeof text, "press %.0f %.0f\nmove %.0f %.0f 0.5\nwait 0.6\n", from.x, kHeight - from.y, to.x,
+                  kHeight - to.y);
+    Script(text);
+    Run(1.2);
+    GridSingle* target = grid()->lineGrids[1][1].Get();
+    ASSERT_TRUE(target->gridHighlighted) << "the game itself must see the candidate";
+    Frame during = Capture("game_drag");
+
+    // The tile turns from sand to the highlight's green.
+    Color sand{0.93f, 0.89f, 0.80f, 1.0f}, lit{0.70f, 0.93f, 0.62f, 1.0f};
+    int litBefore = 0, litDuring = 0, samples = 0;
+    Vec3 centre = target->gameObject().position();
+    // On the camera's side and the left, where neither the lifted cube nor its shadow falls.
+    for (Vec3 rim : {Vec3(-0.3f, 0, -0.3f), Vec3(0.0f, 0, -0.33f), Vec3(0.3f, 0, -0.3f), Vec3(-0.33f, 0, 0)}) {
+        Vec2 p = ScreenOf(centre + rim);
+        Rgb a = before.At(p), b = during.At(p);
+        litBefore += NearestHue(a, {sand, lit}) == 1;
+        litDuring += NearestHue(b, {sand, lit}) == 1;
+        ++samples;
+    }
+    EXPECT_EQ(litBefore, 0);
+    EXPECT_GE(litDuring, samples - 1);
+    // The other empty cells stay sand.
+    Vec2 other = ScreenOf(grid()->lineGrids[2][1]->gameObject().position() + Vec3(0.35f, 0.0f, -0.35f));
+    EXPECT_EQ(NearestHue(during.At(other), {sand, lit}), 0);
+}
+
+TEST_F(GameScreenshotTest, TheFailPopupCoversTheBoardWithItsCardAndButtons) {
+    LevelData level = testing_support::MakeLevel({"RED . BLUE", ". YELLOW ."}, {Colors::GREEN});
+    level.levelTimeBySeconds = 2.0f;
+    Play(level);
+    Run(3.5);
+    Frame board = Capture("game_before_fail");
+    Run(3.5);
+    ASSERT_TRUE(LevelManager::IsLevelFailed);
+    Run(1.0);  // the popup's opening animation
+    Frame popup = Capture("game_fail_popup");
+
+    Rect card = ElementRect("Card");
+    EXPECT_GT(popup.MeanDifference(board, card), 40.0f) << "the popup's card differs from the board it covers";
+    Rect inner{card.x + card.width * 0.1f, card.y + card.height * 0.3f, card.width * 0.8f, card.height * 0.3f};
+    EXPECT_GT(popup.Share(inner, [](const Rgb& p) { return Brightness(p) > 225.0f; }), 0.4f) << "the white card";
+    ExpectTextShows(popup, "Title", Color::White());
+    const Color blue{0x2F / 255.0f, 0x80 / 255.0f, 0xED / 255.0f, 1.0f};
+    Rect retry = ElementRect("TryAgainButton");
+    EXPECT_GT(popup.Share(retry, [&](const Rgb& p) { return Distance(p, blue) < 50.0f; }), 0.4f);
+    ExpectTextShows(popup, "TryAgainButton/Caption", Color::White());
+    // Outside the card the harbour shows through the dim, darker than before.
+    Vec2 corner{10.0f, 300.0f};
+    EXPECT_LT(Brightness(popup.At(corner)), Brightness(board.At(corner)) - 30.0f);
+}
+
+TEST_F(GameScreenshotTest, WinningALevelOpensTheNextLevelPopup) {
+    Play(testing_support::MakeLevel({"RED .", ". RED"}, {Colors::RED}));
+    Run(3.5);
+    Script("drag 1 1 to 0 1\n");
+    Run(2.5);
+    Frame bridge = Capture("game_bridge");
+    for (int i = 0; i < 40 && !LevelManager::IsLevelCompleted; ++i) Run(0.5);
+    ASSERT_TRUE(LevelManager::IsLevelCompleted);
+    Run(2.5);
+    Frame popup = Capture("game_next_level_popup");
+
+    Rect card = ElementRect("Card");
+    EXPECT_GT(popup.MeanDifference(bridge, card), 40.0f);
+    ExpectTextShows(popup, "Title", Color::White());
+    Rect star = ElementRect("Star");
+    const Color gold{0xFF / 255.0f, 0xC9 / 255.0f, 0x3C / 255.0f, 1.0f};
+    EXPECT_GT(popup.Share(star, [&](const Rgb& p) { return NearestHue(p, {gold, Color::White()}) == 0 && p.r > 150; }), 0.25f)
+        << "the gold star";
+    Rect next = ElementRect("NextLevelButton");
+    const Color green{0x34 / 255.0f, 0xC7 / 255.0f, 0x59 / 255.0f, 1.0f};
+    EXPECT_GT(popup.Share(next, [&](const Rgb& p) { return Distance(p, green) < 50.0f; }), 0.4f);
+}
+
+}  // namespace
+
+namespace {
+// SCRATCH: a gallery of states for looking at; removed before hand-over.
+TEST_F(GameScreenshotTest, DISABLED_Gallery) {
+    engine->prefs().SetFloat("Coin", 750.0f);
+    engine->prefs().SetInt("UpgradeIndex", 2);
+    Catalogue catalogue;
+    catalogue.levels.push_back(testing_support::MakeLevel({"RED .", ". RED"}, {Colors::RED}));
+    LevelData fail = testing_support::MakeLevel({"RED . BLUE", ". YELLOW ."}, {Colors::GREEN});
+    fail.moveCount = 1;
+    catalogue.levels.push_back(fail);
+    BuildHarbourScene(*engine, catalogue, true);
+    Run(3.5);
+    Script("tap SettingsButton\nwait 0.6\n");
+    Run(0.8);
+    Capture("gallery_settings");
+    Script("tap SettingsCloseButton\nwait 0.5\ntap AdminMiniButton\nwait 0.5\ntap AdminLevelInput\nwait 0.2\n");
+    Run(1.5);
+    if (InputField* field = InputField::focused()) field->TypeText("12");
+    Run(0.1);
+    Capture("gallery_admin");
+    Script("tap AdminCloseButton\nwait 0.5\ndrag 1 1 to 0 1\n");
+    Run(3.0);
+    for (double t : {0.5, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}) {
+        Run(t);
+        static int n = 0;
+        Capture("gallery_win_" + std::to_string(n++));
+    }
+    for (int i = 0; i < 20 && !LevelManager::IsLevelCompleted; ++i) Run(0.5);
+    Run(0.3);
+    Capture("gallery_win_a");
+    Run(0.7);
+    Capture("gallery_win_b");
+    Run(1.5);
+    Capture("gallery_win_c");
+    Run(2.0);
+    Capture("gallery_win_d");
+    Script("tap FeatureUnlockedClose\nwait 0.5\n");
+    Run(0.7);
+    Capture("gallery_win_e");
+    Rect next = ElementRect("NextLevelButton");
+    engine->input().QueuePointer({PointerEvent::Kind::Press, next.center()});
+    Run(0.2);
+    Capture("gallery_pressed");
+    engine->input().QueuePointer({PointerEvent::Kind::Release, next.center()});
+    Run(4.0);
+    Capture("gallery_level2");
+    Script("drag 0 0 to 1 0\n");
+    Run(4.0);
+    Capture("gallery_fail_moves");
+}
+}  // namespace
+
+namespace {
+// SCRATCH: framing of each preset; removed before hand-over.
+TEST_F(GameScreenshotTest, DISABLED_Framing) {
+    const char* file = std::getenv("LEVEL");
+    Play(ShippedLevel(file ? file : "010.json"));
+    Run(3.6);
+    Capture(std::string("framing_") + (file ? file : "010.json"));
+}
+}  // namespace
