@@ -102,6 +102,10 @@ bool ReportSolution(const LevelData& level, std::ostream& out, CheckTotals& tota
             out << "error: " << level.file << ": no winning sequence found in " << limits.maxPositions
                 << " positions searched; it may be winnable, but that is not shown\n";
             return false;
+        case SolveOutcome::TooLarge:
+            out << "error: " << level.file << ": too large to search (at most " << kSolverMaxCells << " cells, "
+                << kSolverMaxSpawners << " spawners and " << kSolverMaxLinkedCubes << " linked cubes)\n";
+            return false;
     }
     return false;
 }

@@ -8,7 +8,6 @@
 #include <map>
 #include <queue>
 #include <utility>
-#include <cstdlib>  // TMPDEBUG
 
 namespace quayside {
 namespace {
@@ -21,12 +20,13 @@ constexpr float kCellSpacing = 1.0f;
 constexpr float kSpawnerGap = 0.9f;
 constexpr float kSpawnerSpacing = 1.2f;
 
-// Positions are copied for every move tried, so they are small fixed-size arrays.
-constexpr int kMaxCells = 64;
-constexpr int kMaxSpawners = 16;
+// Positions are copied for every move tried, so they are small fixed-size arrays; a linked
+// cube's id shares a byte with its colour.
+constexpr int kMaxCells = kSolverMaxCells;
+constexpr int kMaxSpawners = kSolverMaxSpawners;
 constexpr int kMaxSpawnerCubes = 255;
-constexpr int kMaxGroupedCubes = 15;
-constexpr int kMaxGroups = 15;
+constexpr int kMaxGroupedCubes = kSolverMaxLinkedCubes;
+constexpr int kMaxGroups = kSolverMaxLinkedCubes;
 constexpr int kMaxBoats = 255;
 
 // Free cells closer than this to equally far are a tie that the scene's rounding may break
@@ -130,6 +130,8 @@ bool BuildModel(const LevelData& level, Model& m) {
     for (std::size_t g = 0; g < level.groups.size(); ++g) {
         m.groupIds.emplace_back();
         for (CellRef home : level.groups[g].cubes) {
+            int at = m.CellNumber(home.line, home.cell);
+            if (at < 0 || level.at(home).cube == Colors::None) return false;
             m.grouped.push_back({static_cast<int>(g), home});
             m.groupIds.back().push_back(static_cast<int>(m.grouped.size()));
         }
@@ -161,7 +163,10 @@ Position StartPosition(const LevelData& level, const Model& m) {
 
 // ---- The board's rules ----
 
-enum class Result { Settled, Won, Lost, Ambiguous };
+// Unplayable: a drop the model does not trust the scene to play as it does, so the search
+// leaves it out (a tie the scene's rounding could break either way, a released cube left
+// stranded, a group that does not fit).
+enum class Result { Settled, Won, Lost, Unplayable };
 
 constexpr int kNoCell = -1;
 constexpr int kTie = -2;
@@ -255,7 +260,7 @@ Result CompleteLine(const Model& m, Position& p, int line) {
         Colors next = TakeSpawnerCube(m, p, spawner);
         if (next == Colors::None) continue;
         int landing = NearestFree(m, p, m.spawnerPoints[static_cast<std::size_t>(spawner)]);
-        if (landing == kTie) return Result::Ambiguous;
+        if (landing == kTie) return Result::Unplayable;
         At(p, landing) = MakeCell(next, 0);
         if (!lastBoat && IsFull(m, p) && FullLineOf(m, p, colour) < 0) return Result::Lost;
     }
@@ -285,9 +290,9 @@ Result ReleaseAll(const Model& m, Position& p, const std::vector<int>& spawners)
         Colors next = TakeSpawnerCube(m, p, spawner);
         if (next == Colors::None) continue;
         int landing = NearestFree(m, p, m.spawnerPoints[static_cast<std::size_t>(spawner)]);
-        if (landing < 0) return Result::Ambiguous;
+        if (landing < 0) return Result::Unplayable;
         for (std::size_t k = 0; k < count; ++k) {
-            if (landings[k].first == landing) return Result::Ambiguous;
+            if (landings[k].first == landing) return Result::Unplayable;
         }
         landings[count++] = {landing, next};
     }
@@ -347,7 +352,7 @@ bool Drop(const Model& m, Position& p, int from, int to, std::vector<int>& leftS
 
 Result Play(const Model& m, Position& p, int from, int to, int& boardings) {
     std::vector<int> leftSpawners;
-    if (!Drop(m, p, from, to, leftSpawners)) return Result::Ambiguous;
+    if (!Drop(m, p, from, to, leftSpawners)) return Result::Unplayable;
     if (Result r = ReleaseAll(m, p, leftSpawners); r != Result::Settled) return r;
     return Settle(m, p, boardings);
 }
@@ -421,9 +426,9 @@ LineNeed NeedOf(const LineCounts& c, Colors colour) {
     return need;
 }
 
-// The most a single move does towards filling one line: it takes one single cube or group out
-// or brings one in, and each cube leaving a spawner's cell lets one more cube fly in. A single
-// cube moves one cube; a group moves all of its linked cubes.
+// The most one move does towards filling a line: a single cube is taken out of the line or
+// brought in, and the spawner on the cell it leaves may let one more cube fly in; a group of k
+// is one unit to take out, brings in up to k and may free up to k spawners' cubes.
 int MostProgressPerMove(const Model& m, const Position& p) {
     bool anyWaiting = false;
     for (std::size_t s = 0; s < m.spawnerCubes.size(); ++s) {
@@ -433,8 +438,10 @@ int MostProgressPerMove(const Model& m, const Position& p) {
     for (int i = 0; i < m.cellCount; ++i) {
         if (int id = IdOf(At(p, i))) ++linked[static_cast<std::size_t>(m.grouped[static_cast<std::size_t>(id - 1)].group)];
     }
-    int largest = std::max(1, *std::max_element(linked.begin(), linked.end()));
-    return 1 + largest * (anyWaiting ? 2 : 1);
+    int largest = *std::max_element(linked.begin(), linked.end());
+    int single = anyWaiting ? 2 : 1;
+    int group = largest >= 2 ? 1 + largest * (anyWaiting ? 2 : 1) : 0;
+    return std::max(single, group);
 }
 
 // How far ahead the guide plans lines for the boats after the active one.
@@ -679,9 +686,6 @@ public:
 private:
     static constexpr int kDiveWeight = 2;
 
-    static int StallFraction() { return getenv("TMP_STALL") ? atoi(getenv("TMP_STALL")) : 1000; }  // TMPDEBUG
-    int StallLimit() const { return limit.maxPositions / StallFraction() * 10; }
-
     // True when every position worth expanding was expanded.
     bool Pass(const Position& start, float seconds, int weight, bool diving, int workLimit, bool stopAtFirstWin) {
         nodes.clear();
@@ -709,11 +713,10 @@ private:
         const float seconds = nodes[static_cast<std::size_t>(index)].seconds;
         for (auto [a, b] : Drags(m, from)) {
             if (++tries > workLimit) return false;
-            if (bestMoves != INT_MAX && tries - triesAtBest > StallLimit()) return false;
             Position next = from;
             int boardings = 0;
             Result r = Play(m, next, a, b, boardings);
-            if (r == Result::Lost || r == Result::Ambiguous) continue;
+            if (r == Result::Lost || r == Result::Unplayable) continue;
             float after = seconds + DragSecondsBetween(m, a, b) + static_cast<float>(boardings) * kSolverBoardingSeconds;
             SolverMove move{m.refs[static_cast<std::size_t>(a)], m.refs[static_cast<std::size_t>(b)]};
             if (r == Result::Won) {
@@ -745,7 +748,6 @@ private:
         if (moves > bestMoves || (moves == bestMoves && seconds >= bestSeconds)) return;
         bestMoves = moves;
         bestSeconds = seconds;
-        triesAtBest = tries;
         bestPath = {move};
         for (int at = parent; at >= 0 && nodes[static_cast<std::size_t>(at)].parent >= 0;
              at = nodes[static_cast<std::size_t>(at)].parent) {
@@ -784,7 +786,6 @@ private:
     int guideWeight = 1;
     bool isDiving = false;
     int tries = 0;
-    int triesAtBest = 0;
     int bestMoves = INT_MAX;
     float bestSeconds = 0.0f;
     std::vector<SolverMove> bestPath;
@@ -817,7 +818,11 @@ SolveResult SolveLevel(const LevelData& level, const SolverLimits& limits) {
         won.isFewest = true;
         return won;
     }
-    if (!BuildModel(level, m)) return {};
+    if (!BuildModel(level, m)) {
+        SolveResult tooLarge;
+        tooLarge.outcome = SolveOutcome::TooLarge;
+        return tooLarge;
+    }
     Search search(m, limits);
     return search.Run(StartPosition(level, m));
 }

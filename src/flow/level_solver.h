@@ -3,8 +3,10 @@
 // a model of the board's rules, not the scene: cubes land on the cell they are let go over,
 // spawners release onto the nearest free cell from where their cubes wait, the first full
 // line of the active boat's colour closes, its cells free up one by one, the next boat comes
-// in and the board checks again; a full board with no line to close loses. The model keeps to
-// what the game does closely enough that its moves, dragged through the real game, win; the
+// in and the board checks again; a full board with no line to close loses. Where the scene
+// might play a drop otherwise (a tie in distance, two released cubes after one cell, a press
+// that a neighbouring group's box would take) the search leaves the drop out. The model keeps
+// to what the game does closely enough that its moves, dragged through the real game, win; the
 // tests replay them to hold it to that. Plain functions on LevelData; no engine needed.
 #include <cstddef>
 #include <string>
@@ -25,7 +27,13 @@ enum class SolveOutcome {
     Solved,      // moves holds the best sequence found
     Unwinnable,  // every reachable position was searched: nothing wins within the budgets
     GaveUp,      // the position limit came first and no winning sequence had been found
+    TooLarge,    // beyond what the search holds: see kSolverMaxCells and the rest
 };
+
+// What the search holds; the shipped boards stay far below.
+inline constexpr int kSolverMaxCells = 64;
+inline constexpr int kSolverMaxSpawners = 16;
+inline constexpr int kSolverMaxLinkedCubes = 15;  // in all groups together
 
 struct SolverLimits {
     // Positions tried, each one move played from a position reached before. Bounds time and
@@ -75,7 +83,8 @@ BoardPoint SolverSpawnerPoint(const LevelData& level, std::size_t spawnerIndex);
 float SolverDragSeconds(float units);
 
 // The most moves a winning sequence may use under a move budget (0: none; the result is
-// then unlimited, as INT_MAX).
+// then unlimited, as INT_MAX). The drop that spends the last move fails the level a second
+// later, before any boat can sail, so one move of the budget always stays unspent.
 int SolverMoveLimit(int moveCount);
 
 SolveResult SolveLevel(const LevelData& level, const SolverLimits& limits = {});

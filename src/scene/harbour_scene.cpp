@@ -31,8 +31,8 @@ std::vector<LevelSizeManager::LevelType> CameraPresets() {
         t.boatSpawnPoint = {0.0f, 0.0f, quayZ};
         return t;
     };
-    return {preset(18.5f, 10.55f, 58.0f, 40.0f, -3.6f), preset(20.75f, 12.15f, 58.0f, 40.0f, -4.1f),
-            preset(23.0f, 13.75f, 58.0f, 40.0f, -4.6f)};
+    return {preset(18.55f, 10.5f, 58.0f, 40.0f, -3.6f), preset(20.9f, 11.85f, 58.0f, 40.0f, -4.1f),
+            preset(23.2f, 13.4f, 58.0f, 40.0f, -4.6f)};
 }
 
 }  // namespace

@@ -436,14 +436,15 @@ fs::path ShippedCatalogue() {
 #endif
 }
 
-// The starter levels between them show every feature, without a single warning.
+// The shipped levels between them show every feature, without a single warning.
 TEST(ShippedLevels, LoadCleanlyAndCoverEveryFeature) {
     auto load = LoadCatalogue(ShippedCatalogue().string(), kCameraPresetCount);
     ASSERT_TRUE(load.catalogue) << Dump(load.problems);
     EXPECT_TRUE(load.problems.empty()) << Dump(load.problems);
     const auto& levels = load.catalogue->levels;
-    ASSERT_EQ(levels.size(), 6u);
-    EXPECT_EQ(load.catalogue->levelLoopCount, 2);
+    ASSERT_GE(levels.size(), 30u);
+    EXPECT_GT(load.catalogue->levelLoopCount, 1);  // the loop replays a later part, not the tutorial levels
+    EXPECT_LE(load.catalogue->levelLoopCount, static_cast<int>(levels.size()));
     auto any = [&](auto has) { return std::any_of(levels.begin(), levels.end(), has); };
     EXPECT_TRUE(any([](const LevelData& l) { return l.boatColors.size() >= 2; }));
     EXPECT_TRUE(any([](const LevelData& l) { return !l.spawners.empty(); }));
@@ -452,10 +453,12 @@ TEST(ShippedLevels, LoadCleanlyAndCoverEveryFeature) {
     EXPECT_TRUE(any([](const LevelData& l) { return l.moveCount > 0; }));
     const LevelData& first = levels.front();
     EXPECT_TRUE(first.spawners.empty() && first.groups.empty() && first.boatColors.size() == 1) << "001 stays simple";
+    // Readable on a phone: at most six lines of six cells.
     for (const LevelData& level : levels) {
         EXPECT_FALSE(level.name.empty()) << level.file;
-        EXPECT_GE(level.lineCount(), 3) << level.file;
-        EXPECT_LE(level.lineCount(), 5) << level.file;
+        EXPECT_GE(level.lineCount(), 2) << level.file;
+        EXPECT_LE(level.lineCount(), 6) << level.file;
+        EXPECT_LE(level.rowCount(), 6) << level.file;
     }
 }
 

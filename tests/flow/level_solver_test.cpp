@@ -71,7 +71,7 @@ TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
     };
     // Two red cubes, but one is tied above a blue one in its line: no line can ever be all red.
     LevelData tied = WithGroup(MakeLevel({"RED RED  .", ".   BLUE ."}, {Colors::RED}), {{1, 0}, {1, 1}});
-    // Two drags and a boarding after the start wait come to 10 s by the estimate.
+    // Two drags and a boarding after the start wait come to 11 s by the estimate.
     LevelData slow = MakeLevel({"RED  BLUE .", "BLUE RED  .", "BLUE .    RED"}, {Colors::RED});
     slow.levelTimeBySeconds = 9.5f;
     const std::vector<Case> cases = {
@@ -86,6 +86,13 @@ TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
     }
     slow.levelTimeBySeconds = 0.0f;
     EXPECT_EQ(SolveLevel(slow).outcome, SolveOutcome::Solved) << "without the clock it can be won";
+}
+
+TEST(LevelSolver, RefusesBoardsBeyondWhatItHolds) {
+    std::vector<std::string> rows(11, "RED . . . . .");  // 66 cells
+    SolveResult result = SolveLevel(MakeLevel(rows, {Colors::RED}));
+    EXPECT_EQ(result.outcome, SolveOutcome::TooLarge);
+    EXPECT_TRUE(result.moves.empty());
 }
 
 TEST(LevelSolver, KeepsToTheMoveBudget) {

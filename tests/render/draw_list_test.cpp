@@ -4,7 +4,10 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/shaders.h"
+#include "platform/render/particles.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -157,6 +160,39 @@ TEST_F(DrawListTest, SpritesAreSizedAndSortedFarthestFirst) {
     EXPECT_FLOAT_EQ(glm::length(Vec3(list.sprites[2].model[0])), 2.0f);
     EXPECT_FLOAT_EQ(glm::length(Vec3(list.sprites[2].model[2])), 0.5f);
     EXPECT_FLOAT_EQ(list.sprites[2].params.y, 4.0f);
+}
+
+TEST_F(DrawListTest, ParticlesOfTheWorldAreGatheredWithTheLookTheirMotionSuggests) {
+    struct Case {
+        const char* name;
+        float gravity, size;
+        int look;
+    };
+    const Case cases[] = {{"confetti", 0.35f, 0.09f, gl::shaders::kConfetti},
+                          {"smoke", -0.05f, 0.35f, gl::shaders::kSmoke},
+                          {"sparkle", 0.0f, 0.06f, gl::shaders::kSpark}};
+    for (const Case& c : cases) {
+        auto* effect = scene().CreateObject(c.name)->AddComponent<ParticleEffect>();
+        effect->gravityModifier = c.gravity;
+        effect->startSize = c.size;
+        effect->burstCount = 3;
+        effect->emissionRate = 0.0f;
+        effect->Play();
+    }
+    // Sparks on an interface element are the interface's to draw.
+    GameObject* icon = scene().CreateObject("icon");
+    icon->AddComponent<RectTransform>();
+    auto* onIcon = icon->AddComponent<ParticleEffect>();
+    onIcon->burstCount = 4;
+    onIcon->Play();
+    Frames(2);
+
+    DrawList list = Gather();
+    ASSERT_EQ(list.particles.size(), 9u);
+    for (std::size_t i = 0; i < list.particles.size(); ++i) {
+        EXPECT_EQ(static_cast<int>(list.particles[i].params.x), cases[i / 3].look) << cases[i / 3].name;
+        EXPECT_GT(list.particles[i].params.z, 0.0f) << "its age";
+    }
 }
 
 }  // namespace

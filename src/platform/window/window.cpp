@@ -6,6 +6,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include "platform/ui/input_field.h"
+
 
 namespace engine {
 namespace {
@@ -22,6 +24,45 @@ void OnGlfwError(int code, const char* description) {
 Window* Owner(GLFWwindow* window) { return static_cast<Window*>(glfwGetWindowUserPointer(window)); }
 
 }  // namespace
+
+std::string EncodeUtf8(char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = U'\uFFFD';
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+bool TypeIntoFocusedField(char32_t codepoint) {
+    InputField* field = InputField::focused();
+    if (!field) return false;
+    field->TypeText(EncodeUtf8(codepoint));
+    return true;
+}
+
+bool EditFocusedField(EditKey key) {
+    InputField* field = InputField::focused();
+    if (!field) return false;
+    if (key == EditKey::Backspace) {
+        field->Backspace();
+    } else {
+        field->Submit();
+    }
+    return true;
+}
 
 Vec2 CursorToScreen(double cursorX, double cursorY, int windowWidth, int windowHeight, int framebufferWidth,
                     int framebufferHeight) {
@@ -70,6 +111,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     glfwSetCursorPosCallback(handle, OnCursor);
     glfwSetMouseButtonCallback(handle, OnButton);
     glfwSetKeyCallback(handle, OnKey);
+    glfwSetCharCallback(handle, OnChar);
     window->RefreshSize();
     window->SetSwapInterval(1);
     return window;
@@ -140,9 +182,16 @@ void Window::OnButton(GLFWwindow* window, int button, int action, int) {
 
 void Window::OnKey(GLFWwindow* window, int key, int, int action, int) {
     Window* self = Owner(window);
-    if (action != GLFW_PRESS || !self->_input) return;
+    if (action == GLFW_RELEASE) return;
+    // Held Backspace repeats, as in any text box; Enter ends the edit.
+    if (key == GLFW_KEY_BACKSPACE && EditFocusedField(EditKey::Backspace)) return;
+    if ((key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS && EditFocusedField(EditKey::Enter)) return;
+    if (action != GLFW_PRESS || !self->_input || InputField::focused()) return;
     if (key == GLFW_KEY_C) self->_input->QueueKey(Key::C);
     if (key == GLFW_KEY_SPACE) self->_input->QueueKey(Key::Space);
 }
+
+// Characters as the keyboard layout makes them, after the key callback of the same key.
+void Window::OnChar(GLFWwindow*, unsigned int codepoint) { TypeIntoFocusedField(static_cast<char32_t>(codepoint)); }
 
 }  // namespace engine

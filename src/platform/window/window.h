@@ -22,6 +22,14 @@ struct WindowOptions {
     bool resizable = true;
 };
 
+// Typing. While an interface field is focused, typed characters and the editing keys go to it
+// (and not to the game, so typing a "c" is not the tester's currency key). Each returns
+// whether a field took the key.
+enum class EditKey { Backspace, Enter };
+bool TypeIntoFocusedField(char32_t codepoint);
+bool EditFocusedField(EditKey key);
+std::string EncodeUtf8(char32_t codepoint);  // U+FFFD for what is no code point
+
 // Cursor coordinates (window units, top left, y down) to input pixels (framebuffer pixels,
 // bottom left, y up).
 Vec2 CursorToScreen(double cursorX, double cursorY, int windowWidth, int windowHeight, int framebufferWidth,
@@ -60,6 +68,7 @@ private:
     static void OnCursor(GLFWwindow* window, double x, double y);
     static void OnButton(GLFWwindow* window, int button, int action, int mods);
     static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void OnChar(GLFWwindow* window, unsigned int codepoint);
     void QueuePointer(PointerEvent::Kind kind, double x, double y);
     void RefreshSize();
 

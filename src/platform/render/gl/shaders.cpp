@@ -26,21 +26,19 @@ vec3 ToDisplay(vec3 c) {
     return mix(d, rolled, step(k, d));
 }
 
-const vec2 kPoisson[12] = vec2[12](
-    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
-    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+// Five taps, each itself a 2x2 hardware comparison: the middle and four around it on a
+// rotated square, which gives a smooth penumbra at a fraction of the fetches of a wide disc
+// (software renderers shade every fetch).
+const vec2 kTaps[4] = vec2[4](vec2(0.38, 0.92), vec2(-0.92, 0.38), vec2(-0.38, -0.92), vec2(0.92, -0.38));
 
-// Each tap is itself a 2x2 hardware comparison, so twelve taps give a wide, smooth penumbra.
 float ShadowAt(vec4 lightPos, float ndl) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
-    float sum = 0.0;
-    for (int i = 0; i < 12; ++i) {
-        sum += texture(u_shadowMap, vec3(p.xy + kPoisson[i] * u_shadowRadius, p.z - bias));
-    }
-    return mix(1.0, sum / 12.0, u_shadowStrength);
+    float z = p.z - bias;
+    float sum = 2.0 * texture(u_shadowMap, vec3(p.xy, z));
+    for (int i = 0; i < 4; ++i) sum += texture(u_shadowMap, vec3(p.xy + kTaps[i] * u_shadowRadius, z));
+    return mix(1.0, sum / 6.0, u_shadowStrength);
 }
 
 vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
@@ -375,7 +373,9 @@ void main() {
     float aa = max(fwidth(d) * 0.7, 1e-3);
     float fill = smoothstep(0.5 - aa, 0.5 + aa, d);
     float outline = smoothstep(0.3 - aa, 0.3 + aa, d);
-    vec3 edge = v_color.rgb * 0.3 + vec3(0.04, 0.06, 0.14);
+    // A dark rim round light text and a light one round dark text, so labels read on anything.
+    float luminance = dot(v_color.rgb, vec3(0.3, 0.59, 0.11));
+    vec3 edge = luminance > 0.45 ? v_color.rgb * 0.3 + vec3(0.04, 0.06, 0.14) : mix(v_color.rgb, vec3(1.0), 0.88);
     float alpha = max(fill, outline * 0.9);
     if (alpha <= 0.0) discard;
     o_color = vec4(mix(edge, v_color.rgb, fill), v_color.a * alpha);

@@ -1,0 +1,130 @@
+// The cost of a displayed frame: the busiest shipped level played in a real 540 x 960 window
+// (under Xvfb, Mesa's software renderer) while a finger carries a cube round the board, so
+// the candidate search, the highlight, the passengers and the interface all run. Each frame
+// is timed from the start of the game's frame to the end of the GPU's work (glFinish after
+// the swap); prints the median and p99 frame time and the draw calls per frame.
+//
+//   render_bench [--frames N] [--window WxH] [--msaa SAMPLES] [--shadow-map PIXELS]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/window_runner.h"
+#include "flow/level_file.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl/gl_compat.h"
+#include "platform/render/gl/renderer.h"
+#include "platform/window/window.h"
+#include "scene/harbour_scene.h"
+
+namespace {
+
+using namespace engine;
+using namespace quayside;
+using WallClock = std::chrono::steady_clock;
+
+// The most cells, then the most cubes (spawners' waiting ones included).
+LevelData Busiest(const Catalogue& catalogue) {
+    auto weight = [](const LevelData& level) {
+        int cubes = 0;
+        for (const auto& line : level.lines) {
+            for (const CellSpec& cell : line) cubes += cell.cube != Colors::None;
+        }
+        for (const SpawnerSpec& spawner : level.spawners) cubes += static_cast<int>(spawner.cubes.size());
+        return level.lineCount() * level.rowCount() * 1000 + cubes;
+    };
+    return *std::max_element(catalogue.levels.begin(), catalogue.levels.end(),
+                             [&](const LevelData& a, const LevelData& b) { return weight(a) < weight(b); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 600, width = 540, height = 960;
+    gl::RenderSettings settings;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(10, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--msaa") == 0) settings.msaaSamples = std::max(0, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--shadow-map") == 0) settings.shadowMapSize = std::max(64, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--window") == 0 && !ParseSize(argv[i + 1], width, height)) {
+            std::fprintf(stderr, "render_bench: --window needs WIDTHxHEIGHT\n");
+            return 2;
+        }
+    }
+    Log::SetEchoToStderr(false);
+    CatalogueLoad load = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
+    if (!load.catalogue || load.catalogue->levels.empty()) {
+        std::fprintf(stderr, "render_bench: the shipped catalogue does not load\n");
+        return 2;
+    }
+    Catalogue busiest;
+    busiest.levels = {Busiest(*load.catalogue)};
+    const LevelData& level = busiest.levels.front();
+
+    Engine engine;
+    WindowOptions options;
+    options.width = width;
+    options.height = height;
+    std::string error;
+    auto window = Window::Create(options, error);
+    if (!window) {
+        std::fprintf(stderr, "render_bench: %s (run it under xvfb-run)\n", error.c_str());
+        return 3;
+    }
+    gl::Renderer renderer(settings);
+    if (!renderer.Init(error)) {
+        std::fprintf(stderr, "render_bench: the renderer cannot start: %s\n", error.c_str());
+        return 3;
+    }
+    window->AttachInput(&engine.input());
+    window->SetSwapInterval(0);
+    bool draw = false;
+    engine.draw = [&] {
+        if (draw) renderer.Render(engine.scene(), window->framebufferWidth(), window->framebufferHeight(), engine.clock().unscaledTime);
+    };
+    BuildHarbourScene(engine, busiest);
+    // Past the loading cover, with the passengers out on the road.
+    for (int i = 0; i < 240; ++i) engine.Frame(1.0 / 60.0);
+
+    // A finger on the board's middle cube, carrying it round in circles for the whole run.
+    Vec2 centre = Vec2(Camera::main()->WorldToScreenPoint({0.5f, 0.3f, 0.5f}));
+    engine.input().QueuePointer({PointerEvent::Kind::Press, centre});
+    draw = true;
+    std::vector<double> milliseconds;
+    double drawCalls = 0.0;
+    int meshes = 0, quads = 0;
+    for (int i = 0; i < frames; ++i) {
+        float phase = static_cast<float>(i) * 0.05f;
+        Vec2 at = centre + Vec2(std::cos(phase), std::sin(phase)) * (0.18f * static_cast<float>(width));
+        auto start = WallClock::now();
+        window->PollEvents();
+        engine.input().QueuePointer({PointerEvent::Kind::Move, at});
+        engine.Frame(1.0 / 60.0);
+        renderer.Present(window->framebufferWidth(), window->framebufferHeight());
+        window->SwapBuffers();
+        glFinish();
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - start).count());
+        drawCalls += renderer.lastDrawCalls();
+        meshes = std::max(meshes, renderer.lastStats().meshInstances);
+        quads = std::max(quads, renderer.lastStats().uiQuads);
+    }
+    engine.draw = nullptr;
+
+    FrameStats stats = SummariseFrames(milliseconds, drawCalls / frames);
+    const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("render_bench: %s (%s, %d x %d cells) at %d x %d on %s; %dx MSAA, %d shadow map\n", level.name.c_str(),
+                level.file.c_str(), level.lineCount(), level.rowCount(), width, height, gl ? gl : "an unknown renderer",
+                settings.msaaSamples, settings.shadowMapSize);
+    std::printf("  median %.2f ms, p95 %.2f ms, p99 %.2f ms over %d frames; %.1f draw calls per frame "
+                "(%d mesh instances, %d interface quads)\n",
+                stats.p50, stats.p95, stats.p99, stats.frames, stats.drawCalls, meshes, quads);
+    std::printf("  goal: median under 16.7 ms: %s\n", stats.p50 < 16.7 ? "met" : "NOT met");
+    return 0;
+}
