@@ -2,7 +2,9 @@
 // (under Xvfb, Mesa's software renderer) while a finger carries a cube round the board, so
 // the candidate search, the highlight, the passengers and the interface all run. Each frame
 // is timed from the start of the game's frame to the end of the GPU's work (glFinish after
-// the swap); prints the median and p99 frame time and the draw calls per frame.
+// the swap); prints the median and p99 frame time and the draw calls per frame, and the CPU
+// time a frame costs across all the software renderer's threads (steadier than the wall
+// clock on a busy machine, so better for comparing changes).
 //
 //   render_bench [--frames N] [--window WxH] [--msaa SAMPLES] [--shadow-map PIXELS]
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "app/options.h"
 #include "app/window_runner.h"
@@ -29,6 +33,13 @@ namespace {
 using namespace engine;
 using namespace quayside;
 using WallClock = std::chrono::steady_clock;
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // The most cells, then the most cubes (spawners' waiting ones included).
 LevelData Busiest(const Catalogue& catalogue) {
@@ -100,6 +111,7 @@ int main(int argc, char** argv) {
     std::vector<double> milliseconds;
     double drawCalls = 0.0;
     int meshes = 0, quads = 0;
+    double cpuStart = ProcessCpuSeconds();
     for (int i = 0; i < frames; ++i) {
         float phase = static_cast<float>(i) * 0.05f;
         Vec2 at = centre + Vec2(std::cos(phase), std::sin(phase)) * (0.18f * static_cast<float>(width));
@@ -115,6 +127,7 @@ int main(int argc, char** argv) {
         meshes = std::max(meshes, renderer.lastStats().meshInstances);
         quads = std::max(quads, renderer.lastStats().uiQuads);
     }
+    double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames;
     engine.draw = nullptr;
 
     FrameStats stats = SummariseFrames(milliseconds, drawCalls / frames);
@@ -125,6 +138,7 @@ int main(int argc, char** argv) {
     std::printf("  median %.2f ms, p95 %.2f ms, p99 %.2f ms over %d frames; %.1f draw calls per frame "
                 "(%d mesh instances, %d interface quads)\n",
                 stats.p50, stats.p95, stats.p99, stats.frames, stats.drawCalls, meshes, quads);
+    std::printf("  %.2f ms of CPU time per frame, all threads\n", cpuPerFrame);
     std::printf("  goal: median under 16.7 ms: %s\n", stats.p50 < 16.7 ? "met" : "NOT met");
     return 0;
 }

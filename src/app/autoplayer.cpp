@@ -173,7 +173,9 @@ void Autoplayer::Plan(engine::Engine& engine) {
     if (_quietSince < 0.0) _quietSince = now;
     if (now - _quietSince < kSettleSeconds) return;
 
-    SolveResult plan = SolveLevel(*board);
+    // A quick first answer during play; the full search only when the quick one finds none.
+    SolveResult plan = SolveLevel(*board, SolverLimits{20000, true});
+    if (plan.outcome != SolveOutcome::Solved) plan = SolveLevel(*board);
     if (plan.outcome != SolveOutcome::Solved || plan.moves.empty()) return;  // nothing to do: the level plays out
     const SolverMove& move = plan.moves.front();
     _gesture.emplace(std::vector<ScriptCommand>{Drag(move.from, move.to)});

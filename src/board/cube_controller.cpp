@@ -27,6 +27,10 @@ Routine CubeController::StartCor() {
         return GridManager::Instance && GridManager::Instance->myGrids && !GridManager::Instance->myGrids->empty();
     });
     CheckForClosestGrid();
+    co_await SettleCor();
+}
+
+Routine CubeController::SettleCor() {
     co_await WaitUntil([this] { return static_cast<bool>(possibleGrid); });
     SetGrid();
 }
@@ -82,9 +86,14 @@ GridSingle* CubeController::FreeCandidate() const {
 void CubeController::SetGrid() {
     if (stickyCubes) return;
     if (possibleGrid && !FreeCandidate()) {
-        // Taken by another cube meanwhile (a spawner's release): fly home instead.
+        // Taken by another cube meanwhile (a spawner's release): fly home instead, or, for a
+        // cube that has no cell yet, keep looking and settle on the next free one.
         possibleGrid->HighlightGrid(false);
         possibleGrid = nullptr;
+        if (!myGrid) {
+            StartRoutine(SettleCor());
+            return;
+        }
     }
     if (possibleGrid) {
         if (myGrid && myGrid != possibleGrid) myGrid->CheckSpawner();

@@ -61,6 +61,7 @@ protected:
 
 private:
     Routine StartCor();
+    Routine SettleCor();  // waits for a candidate cell, then settles on it
     void DestroyRopes();
     // A candidate another cube took meanwhile is no candidate: one cube per cell.
     GridSingle* FreeCandidate() const;

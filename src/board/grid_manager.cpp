@@ -109,6 +109,9 @@ void GridManager::CheckIfAnyLineCompleted() {
         return;
     }
     if (!myGrids) return;
+    // While a line boards, its bridge comes down cell by cell and spawners refill the cells:
+    // the board may look full for a moment, but the next boat's check decides.
+    if (Boat* boat = BoatController::ActiveBoat.Get(); boat && boat->boatFull) return;
     for (const auto& cell : *myGrids) {
         if (!cell->myCube) return;
     }

@@ -10,6 +10,7 @@
 #include "flow/data_tracker.h"
 #include "flow/level_holder.h"
 #include "flow/level_size_manager.h"
+#include "harbour/boat.h"
 #include "harbour/boat_controller.h"
 #include "harbour/queue_manager.h"
 #include "platform/core/log.h"
@@ -200,10 +201,22 @@ void LevelManager::DecreaseMoveCount() {
         Ref<LevelManager> self(this);
         Tweens::DelayedCall(
             1.0f, [self] {
-                if (self) self->OnMoveCountEnd();
+                if (self) self->StartRoutine(self->MoveFailCor());
             },
             true);
     }
+}
+
+// A move that completes the last line must win: its boat boards and sails for longer than the
+// second the failure waits. So the failure waits, too, until no line is boarding any more (a
+// sailing boat's successor checks the board 0.15 s after it comes in).
+Routine LevelManager::MoveFailCor() {
+    auto boarding = [] { return BoatController::ActiveBoat && BoatController::ActiveBoat->boatFull; };
+    while (boarding()) {
+        co_await WaitUntil([boarding] { return !boarding(); });
+        co_await WaitForSecondsRealtime(0.3f);
+    }
+    OnMoveCountEnd();
 }
 
 void LevelManager::AddTimeAdmin(float time) {

@@ -73,6 +73,7 @@ private:
     void NextLevelCor(int rewardCount);  // runs to its end at once: no waits
     Routine RestartLevelCor();
     void OnMoveCountEnd() { LevelFailed(FailType::MOVE); }
+    Routine MoveFailCor();
     const Template& ChooseTemplate();
 };
 

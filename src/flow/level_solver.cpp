@@ -808,7 +808,7 @@ float SolverDragSeconds(float units) {
 // The move that spends the last of a budget fails the level one second later unless it has
 // been won by then, and no boat sails that soon after its line closes: the last move of the
 // budget cannot be the winning one.
-int SolverMoveLimit(int moveCount) { return moveCount > 0 ? moveCount - 1 : INT_MAX; }
+int SolverMoveLimit(int moveCount) { return moveCount > 0 ? moveCount : INT_MAX; }
 
 SolveResult SolveLevel(const LevelData& level, const SolverLimits& limits) {
     Model m;

@@ -83,8 +83,8 @@ BoardPoint SolverSpawnerPoint(const LevelData& level, std::size_t spawnerIndex);
 float SolverDragSeconds(float units);
 
 // The most moves a winning sequence may use under a move budget (0: none; the result is
-// then unlimited, as INT_MAX). The drop that spends the last move fails the level a second
-// later, before any boat can sail, so one move of the budget always stays unspent.
+// then unlimited, as INT_MAX). The last move may be the winning one: the move-budget failure
+// waits for a boarding under way.
 int SolverMoveLimit(int moveCount);
 
 SolveResult SolveLevel(const LevelData& level, const SolverLimits& limits = {});

@@ -146,3 +146,29 @@ TEST_F(GroupTest, ABuildOfTheNextLevelRemovesTheRopes) {
 }
 
 }  // namespace
+
+namespace {
+using namespace quayside;
+
+// Two released cubes race for the one free cell: the loser keeps looking and settles on the
+// next cell that frees up, instead of standing beside the board for good.
+TEST_F(SpawnerTest, AReleasedCubeThatLosesItsCellKeepsLookingForAnother) {
+    LevelData level = testing_support::MakeLevel({"RED . RED"});
+    level.spawners.push_back({{0, 0}, {Colors::BLUE}});
+    level.spawners.push_back({{2, 0}, {Colors::GREEN}});
+    PlayLevel(level);
+    Ref<CubeController> blue = SpawnerOn(0, 0)->cubeList.front();
+    Ref<CubeController> green = SpawnerOn(2, 0)->cubeList.front();
+    SpawnerOn(0, 0)->FreeCube();
+    SpawnerOn(2, 0)->FreeCube();
+    Seconds(1.0);
+    CubeController* landed = CubeOn(1, 0);
+    ASSERT_TRUE(landed == blue.Get() || landed == green.Get());
+    CubeController* waiting = landed == blue.Get() ? green.Get() : blue.Get();
+    EXPECT_FALSE(waiting->myGrid);
+    CubeOn(2, 0)->DestroyCube();
+    Seconds(1.0);
+    EXPECT_EQ(CubeOn(2, 0), waiting);
+}
+
+}  // namespace

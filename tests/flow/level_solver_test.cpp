@@ -108,11 +108,10 @@ TEST(LevelSolver, KeepsToTheMoveBudget) {
         int moveCount;
         SolveOutcome outcome;
     };
-    // The drop that spends the last move fails the level a second later, before any boat can
-    // sail, so a budget must leave one move to spare.
+    // The last move may be the winning one.
     const std::vector<Case> cases = {
         {fewest - 1, SolveOutcome::Unwinnable},
-        {fewest, SolveOutcome::Unwinnable},
+        {fewest, SolveOutcome::Solved},
         {fewest + 1, SolveOutcome::Solved},
     };
     for (const Case& c : cases) {
@@ -232,18 +231,14 @@ TEST_F(SolverInTheGame, LaterLevelsWithSpawnersGroupsAndBudgetsAreWon) {
     }
 }
 
-TEST_F(SolverInTheGame, TheLastMoveOfABudgetCannotWin) {
+// The move-budget failure waits for the boarding the last move started: that move wins.
+TEST_F(SolverInTheGame, TheLastMoveOfABudgetCanWin) {
     LevelData level = MakeLevel({"RED  . RED", "BLUE . BLUE", ".    RED ."}, {Colors::RED});
     SolveResult result = SolveLevel(level);
     ASSERT_EQ(result.moves.size(), 2u);
     level.moveCount = 2;
-    Replay(level, result.moves);
-    EXPECT_TRUE(LevelManager::IsLevelFailed) << "the budget ran out while the boat was boarding";
-
-    engine.reset();
-    engine = std::make_unique<engine::Engine>();
-    level.moveCount = 3;
     ExpectWon(level);
+    EXPECT_FALSE(LevelManager::IsLevelFailed);
 }
 
 // A released cube flies to the nearest free cell from where it waits; the model's idea of

@@ -8,63 +8,86 @@ namespace engine::gl {
 RenderTarget::~RenderTarget() { Release(); }
 
 void RenderTarget::Release() {
-    if (_msaaFbo) glDeleteFramebuffers(1, &_msaaFbo);
-    if (_resolveFbo) glDeleteFramebuffers(1, &_resolveFbo);
-    GLuint buffers[] = {_msaaColor, _msaaDepth, _resolveColor};
-    glDeleteRenderbuffers(3, buffers);
-    _msaaFbo = _resolveFbo = _msaaColor = _msaaDepth = _resolveColor = 0;
+    GLuint framebuffers[] = {_sceneFbo, _outputFbo};
+    glDeleteFramebuffers(2, framebuffers);
+    GLuint renderbuffers[] = {_msaaColor, _sceneDepth, _outputColor};
+    glDeleteRenderbuffers(3, renderbuffers);
+    if (_sceneColor) glDeleteTextures(1, &_sceneColor);
+    _sceneFbo = _outputFbo = _msaaColor = _sceneDepth = _outputColor = _sceneColor = 0;
     _width = _height = 0;
+    _samples = -1;
 }
 
 bool RenderTarget::Ensure(int width, int height, int samples) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
-    if (width == _width && height == _height && samples == _samples && _msaaFbo) return true;
+    if (samples == 1) samples = 0;
+    if (width == _width && height == _height && samples == _samples && _sceneFbo) return true;
     Release();
     _width = width;
     _height = height;
     _samples = samples;
 
-    glGenRenderbuffers(1, &_msaaColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &_msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glGenFramebuffers(1, &_msaaFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _msaaDepth);
+    glGenFramebuffers(1, &_sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glGenRenderbuffers(1, &_sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+    if (multisampled()) {
+        glGenRenderbuffers(1, &_msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    } else {
+        glGenTextures(1, &_sceneColor);
+        glBindTexture(GL_TEXTURE_2D, _sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _sceneColor, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    glGenRenderbuffers(1, &_resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, _resolveColor);
+    glGenRenderbuffers(1, &_outputColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, _outputColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenFramebuffers(1, &_resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveColor);
+    glGenFramebuffers(1, &_outputFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _outputColor);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) Release();
     return ok;
 }
 
-void RenderTarget::BindForDrawing() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+void RenderTarget::BindScene() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glViewport(0, 0, _width, _height);
+}
+
+void RenderTarget::BindOutput() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
     glViewport(0, 0, _width, _height);
 }
 
 void RenderTarget::Resolve() const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _outputFbo);
     glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderTarget::BlitToScreen(int screenWidth, int screenHeight) const {
-    if (!_resolveFbo) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+    if (!_outputFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _outputFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     bool same = screenWidth == _width && screenHeight == _height;
     glBlitFramebuffer(0, 0, _width, _height, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
@@ -73,14 +96,14 @@ void RenderTarget::BlitToScreen(int screenWidth, int screenHeight) const {
 }
 
 bool RenderTarget::Read(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
-    if (!_resolveFbo) return false;
+    if (!_outputFbo) return false;
     while (glGetError() != GL_NO_ERROR) {
     }  // only this read's errors count
     width = _width;
     height = _height;
     std::size_t row = static_cast<std::size_t>(_width) * 4;
     std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(_height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _outputFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

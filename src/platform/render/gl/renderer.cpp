@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -303,8 +302,7 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
         glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    static int skip2 = getenv("QS_SKIP") ? atoi(getenv("QS_SKIP")) : 0;
-    if (!(skip2 & 16)) DrawInterface(scene, seconds);
+    DrawInterface(scene, seconds);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
@@ -327,7 +325,6 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
         if (!instances.empty()) Stream(g.meshes[static_cast<std::size_t>(k)].instances, instances);
     }
     int& draws = _stats.drawCalls;
-    static int skip = getenv("QS_SKIP") ? atoi(getenv("QS_SKIP")) : 0;
 
     // Shadow casters; both faces, so thin shapes cast too, pushed back against acne.
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
@@ -343,7 +340,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
     g.shadow.Set("u_lightViewProj", fit.viewProj);
     for (int k = 0; k < kMeshKindCount; ++k) {
         auto count = static_cast<GLsizei>(list.casterCount[static_cast<std::size_t>(k)]);
-        if ((skip & 1) || count == 0 || static_cast<MeshKind>(k) == MeshKind::Water) continue;
+        if (count == 0 || static_cast<MeshKind>(k) == MeshKind::Water) continue;
         const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, count);
@@ -361,7 +358,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
     g.sky.Set("u_bottom", background);
     g.sky.Set("u_top", glm::mix(background, Vec3(1.0f), 0.22f));
     glBindVertexArray(g.emptyVao);
-    if (!(skip & 2)) glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     ++draws;
 
     auto setLighting = [&](Program& p) {
@@ -392,7 +389,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
     setLighting(g.mesh);
     for (int k = 0; k < kMeshKindCount; ++k) {
         const auto& instances = list.meshes[static_cast<std::size_t>(k)];
-        if (instances.empty() || (skip & 4)) continue;
+        if (instances.empty()) continue;
         const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
         g.mesh.Set("u_surface", SurfaceOf(static_cast<MeshKind>(k)));
         glBindVertexArray(b.vao);
@@ -406,7 +403,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!list.sprites.empty() && !(skip & 8)) {
+    if (!list.sprites.empty()) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
         setLighting(g.sprite);
