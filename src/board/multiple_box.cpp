@@ -87,7 +87,8 @@ void MultipleBox::CreateConnectingColliders(bool onClick) {
             auto* box = gameObject().AddComponent<BoxCollider>();
             box->material = PhysicMaterial;
             box->center = (p + q) * 0.5f - origin;
-            box->size = sameRow ? Vec3(2.8f, 1.2f, 1.35f) : Vec3(1.35f, 1.2f, 2.8f);
+            Vec3 size = sameRow ? Vec3(2.8f, 1.2f, 1.35f) : Vec3(1.35f, 1.2f, 2.8f);
+            box->size = {size.x * colliderScale, size.y, size.z * colliderScale};
             connectorMap[box] = {cubes[i], cubes[j]};
             if (!justOnceForLevel) AttachRope(cubes[i].Get(), cubes[j].Get());
         }

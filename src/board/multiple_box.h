@@ -26,6 +26,9 @@ public:
     std::map<Ref<CubeController>, Ref<GameObject>> ropeMap;
     bool justOnceForLevel = false;
     std::string PhysicMaterial = "Connector";
+    // The connector boxes' designer sizes suit cells 1.4 apart; a board on another spacing
+    // scales them, or a box would reach over the neighbouring cells and take their presses.
+    float colliderScale = 1.0f;
     Tween connectTween;
     Ref<CubeController> leaderCube;
 

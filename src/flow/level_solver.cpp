@@ -603,18 +603,6 @@ struct Open {
     }
 };
 
-// A group's connector boxes are 2.8 long for cubes one unit apart, so they reach most of the
-// way to the next cell, and the press ray comes in steeply from the camera's side: a press on
-// the cube just behind a linked cube (the cell before it in its line) meets that group's box
-// first and picks up the group. Such a cube is not dragged; the tests probe the scene for it.
-bool IsPressable(const Model& m, const Position& p, int cell, int ownGroup) {
-    CellRef at = m.refs[static_cast<std::size_t>(cell)];
-    int front = m.CellNumber(at.line, at.cell + 1);
-    if (front < 0) return true;
-    int id = IdOf(At(p, front));
-    return id == 0 || m.grouped[static_cast<std::size_t>(id - 1)].group == ownGroup;
-}
-
 // The drags worth trying from a position: each single cube onto each free cell, each group
 // by its leader onto each cell. Drops back home spend nothing and change nothing.
 std::vector<std::pair<int, int>> Drags(const Model& m, const Position& p) {
@@ -625,7 +613,6 @@ std::vector<std::pair<int, int>> Drags(const Model& m, const Position& p) {
         int id = IdOf(v);
         int group = id > 0 ? m.grouped[static_cast<std::size_t>(id - 1)].group : -1;
         if (group >= 0 && GroupCells(m, p, group).front() != from) continue;
-        if (!IsPressable(m, p, from, group)) continue;
         for (int to = 0; to < m.cellCount; ++to) {
             if (to == from) continue;
             if (id == 0 && At(p, to)) continue;

@@ -103,6 +103,7 @@ void BuildGroups(Scene& scene, GameObject* root, const LevelData& level, Built& 
         GameObject* group = scene.Instantiate(*groupTemplate, root->position(), Identity(), root);
         group->name = "Group " + std::to_string(g);
         auto* box = group->GetComponent<MultipleBox>();
+        box->colliderScale = kCellSpacing / 1.4f;
         for (std::size_t i = 0; i < spec.cubes.size(); ++i) {
             CellRef at = spec.cubes[i];
             CubeController* cube = built.cubes.at({at.line, at.cell});

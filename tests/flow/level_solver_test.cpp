@@ -271,12 +271,13 @@ TEST_F(SolverInTheGame, TheModelsGeometryIsTheBuiltLevels) {
 
 // The model never drags a cube that stands just behind a linked cube, because the group's
 // connector box takes the press; beside the group the cube's own press works.
-TEST_F(SolverInTheGame, APressJustBehindALinkedCubePicksUpTheGroup) {
+// The group's boxes stay over its own cubes: a press on a cube beside it takes that cube.
+TEST_F(SolverInTheGame, APressOnACubeBesideAGroupNeverPicksUpTheGroup) {
     struct Case {
         CellRef cube;
         bool picksTheGroup;
     };
-    const std::vector<Case> cases = {{{2, 1}, true}, {{3, 2}, false}, {{2, 4}, false}};
+    const std::vector<Case> cases = {{{2, 1}, false}, {{3, 2}, false}, {{2, 4}, false}, {{1, 2}, false}};
     for (const Case& c : cases) {
         engine.reset();
         engine = std::make_unique<engine::Engine>();
