@@ -132,9 +132,9 @@ int main(int argc, char** argv) {
 
     FrameStats stats = SummariseFrames(milliseconds, drawCalls / frames);
     const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::printf("render_bench: %s (%s, %d x %d cells) at %d x %d on %s; %dx MSAA, %d shadow map\n", level.name.c_str(),
+    std::printf("render_bench: %s (%s, %d x %d cells) at %d x %d on %s; %d-sample MSAA (0: smoothed after), %d shadow map\n", level.name.c_str(),
                 level.file.c_str(), level.lineCount(), level.rowCount(), width, height, gl ? gl : "an unknown renderer",
-                settings.msaaSamples, settings.shadowMapSize);
+                renderer.msaaSamples(), settings.shadowMapSize);
     std::printf("  median %.2f ms, p95 %.2f ms, p99 %.2f ms over %d frames; %.1f draw calls per frame "
                 "(%d mesh instances, %d interface quads)\n",
                 stats.p50, stats.p95, stats.p99, stats.frames, stats.drawCalls, meshes, quads);

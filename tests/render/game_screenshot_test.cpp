@@ -389,3 +389,22 @@ TEST_F(GameScreenshotTest, DISABLED_Framing) {
     Capture(std::string("framing_") + (file ? file : "010.json"));
 }
 }  // namespace
+
+#include "app/autoplayer.h"
+namespace {
+// SCRATCH: candidates for docs/screenshot.png; removed before hand-over.
+TEST_F(GameScreenshotTest, DISABLED_DocShot) {
+    const char* file = std::getenv("LEVEL");
+    engine->prefs().SetFloat("Coin", 1250.0f);
+    engine->prefs().SetInt("PermenantLevelCount", 16);
+    Play(ShippedLevel(file ? file : "016.json"));
+    Autoplayer player(1);
+    engine->pollInput = [&] { player.Step(*engine); };
+    Run(3.6);
+    for (int i = 0; i < 40; ++i) {
+        Run(0.4);
+        Capture("doc_" + std::to_string(i));
+    }
+    engine->pollInput = nullptr;
+}
+}  // namespace

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/window_runner.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
+#include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -304,6 +306,67 @@ TEST_F(RenderSmokeTest, WithoutACameraTheFrameIsPlainAndNothingBreaks) {
     Rgb c = f.At(kWidth / 2, kHeight / 2);
     EXPECT_LT(Brightness(c), 80.0f);
     EXPECT_EQ(renderer->lastDrawCalls(), 0);
+}
+
+TEST_F(RenderSmokeTest, ParticlesShowAsConfettiOfManyHuesAndSoftWhitePuffs) {
+    AddCamera();
+    AddShape(MeshKind::Quay, &asphalt, {0, -0.5f, 0}, {20, 1, 20});
+    auto effect = [&](const char* name, Vec3 at) {
+        GameObject* o = scene().CreateObject(name);
+        o->localPosition = at;
+        o->SetActive(false);  // set up before it wakes and plays
+        auto* e = o->AddComponent<ParticleEffect>();
+        e->emissionRate = 0.0f;
+        return e;
+    };
+    ParticleEffect* confetti = effect("confetti", {-1.8f, 1.5f, 0.0f});
+    confetti->burstCount = 120;
+    confetti->startColor = {0.95f, 0.25f, 0.3f, 1.0f};
+    confetti->hueVariation = 0.5f;
+    confetti->startSpeed = 2.5f;
+    confetti->startSize = 0.12f;
+    confetti->startLifetime = 3.0f;
+    confetti->coneAngle = 60.0f;
+    confetti->gravityModifier = 0.3f;
+    ParticleEffect* smoke = effect("smoke", {1.8f, 1.0f, 0.0f});
+    smoke->burstCount = 14;
+    smoke->startColor = {0.95f, 0.95f, 0.95f, 0.85f};
+    smoke->startSize = 0.6f;
+    smoke->startSpeed = 0.6f;
+    smoke->startLifetime = 2.0f;
+    smoke->coneAngle = 80.0f;
+    smoke->gravityModifier = -0.05f;
+    confetti->gameObject().SetActive(true);
+    smoke->gameObject().SetActive(true);
+    Frames(20);
+
+    Frame f = Draw("smoke_particles");
+    EXPECT_EQ(renderer->lastStats().particles, 134);
+    // Confetti: many saturated pixels around its burst, in more than three hues.
+    Vec2 c = Screen({-1.8f, 1.5f, 0.0f});
+    std::set<int> hues;
+    int saturated = 0;
+    for (int dy = -60; dy <= 60; dy += 2) {
+        for (int dx = -60; dx <= 60; dx += 2) {
+            Rgb p = f.At(static_cast<int>(c.x) + dx, static_cast<int>(c.y) + dy);
+            int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+            if (hi - lo < 90) continue;
+            ++saturated;
+            hues.insert(p.r == hi ? (p.g > p.b ? 0 : 5) : p.g == hi ? (p.r > p.b ? 1 : 2) : (p.g > p.r ? 3 : 4));
+        }
+    }
+    EXPECT_GT(saturated, 40);
+    EXPECT_GE(hues.size(), 4u);
+    // Smoke: a soft white puff over the grey ground, lightest in its middle.
+    Vec3 puffs(0.0f);
+    for (const Particle& p : smoke->particles()) puffs += p.position / static_cast<float>(smoke->particleCount());
+    Vec2 s = Screen(puffs);
+    Rgb ground = f.At(kWidth - 10, 40);
+    float middle = 0.0f;
+    for (int dy = -6; dy <= 6; dy += 3) {
+        for (int dx = -6; dx <= 6; dx += 3) middle = std::max(middle, Brightness(f.At(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy)));
+    }
+    EXPECT_GT(middle, Brightness(ground) + 40.0f);
 }
 
 TEST_F(RenderSmokeTest, EveryIconTheInterfaceNamesIsDrawnAndEachIsItsOwn) {

@@ -160,7 +160,7 @@ void AddWater(Builder& b, int cells) {
 // The hull: cross-sections lofted from the transom (z = -0.45) to a pointed bow (z = +0.45),
 // a deck a little below the gunwale, and a round trim swept along the gunwale.
 void AddHull(Builder& b) {
-    constexpr int kStations = 24, kSection = 16;
+    constexpr int kStations = 16, kSection = 10;
     constexpr float kTrim = 0.045f, kDeckDrop = 0.13f;
     auto width = [](float t) {
         float w = t < 0.5f ? 0.84f + 0.16f * std::sin(t / 0.5f * 0.5f * kPi)
@@ -246,7 +246,7 @@ void AddHull(Builder& b) {
         float x = -width(0.0f) + 2.0f * width(0.0f) * static_cast<float>(i) / 6.0f;
         loop.push_back({{x, top(0.0f), stationZ(0.0f)}, -kForward});
     }
-    constexpr int kTubeSegments = 10;
+    constexpr int kTubeSegments = 6;
     std::vector<std::vector<std::uint32_t>> tube(kTubeSegments);
     for (const LoopPoint& lp : loop) {
         for (int k = 0; k < kTubeSegments; ++k) {
@@ -267,16 +267,18 @@ void RotateToFaceZ(MeshData& mesh) {
 
 }  // namespace
 
+// Segment counts: round enough for a cube a hundred pixels across on a phone, and no more,
+// since a software renderer shades every vertex of every instance on one thread.
 MeshData BuildMesh(MeshKind kind) {
     MeshData mesh;
     Builder b(mesh);
     switch (kind) {
         case MeshKind::Box: AddBox(b); break;
-        case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, 5, 5); break;
+        case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, 3, 3); break;
         case MeshKind::Tile: AddSlab(b, {0.5f, 0.05f, 0.5f}, 0.17f, 0.035f, 6, 3); break;
         case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, 10, 3); break;
         case MeshKind::Sphere: AddSphere(b, 0.5f, 32, 16); break;
-        case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, 8, 8); break;
+        case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, 5, 5); break;
         case MeshKind::Hull: AddHull(b); break;
         case MeshKind::Water: AddWater(b, 80); break;
         case MeshKind::Road: AddSlab(b, Vec3(0.5f), 0.02f, 0.02f, 2, 2); break;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -23,7 +24,17 @@
 namespace engine::gl {
 namespace {
 
-constexpr GLint kShadowUnit = 1, kAtlasUnit = 2, kIconBaseUnit = 3, kIconTintUnit = 4;
+constexpr GLint kShadowUnit = 1, kAtlasUnit = 2, kIconBaseUnit = 3, kIconTintUnit = 4, kSceneUnit = 5;
+
+// Software rasterisers shade every sample of a multisampled buffer; they smooth edges after.
+bool IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+        if (renderer.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
 
 struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
@@ -110,7 +121,9 @@ struct Renderer::Gpu {
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiIndexQuads = 0;  // quads the index buffer covers
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
-    Program mesh, shadow, sprite, sky, line, text, particle, ui;
+    std::array<Program, shaders::kSurfaceCount> mesh;
+    Program shadow, sprite, sky, line, text, particle, ui, smooth;
+    int samples = 0;  // what the frame is drawn with
     IconAtlas icons;
     RenderTarget target;
     FontAtlas font;
@@ -191,6 +204,8 @@ struct Renderer::Gpu {
 Renderer::Renderer(RenderSettings settings) : _settings(settings) {}
 Renderer::~Renderer() = default;
 
+int Renderer::msaaSamples() const { return _gpu ? _gpu->target.samples() : 0; }
+
 const std::string& Renderer::fontPath() const {
     static const std::string none;
     return _gpu && _gpu->hasFont ? _gpu->font.path() : none;
@@ -198,18 +213,24 @@ const std::string& Renderer::fontPath() const {
 
 bool Renderer::Init(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
-    bool built = gpu->mesh.Build("mesh", shaders::MeshVertex(), shaders::MeshFragment(), error) &&
-                 gpu->shadow.Build("shadow", shaders::ShadowVertex(), shaders::ShadowFragment(), error) &&
+    bool built = true;
+    for (int surface = 0; surface < shaders::kSurfaceCount && built; ++surface) {
+        built = gpu->mesh[static_cast<std::size_t>(surface)].Build("mesh " + std::to_string(surface), shaders::MeshVertex(surface),
+                                                                   shaders::MeshFragment(surface), error);
+    }
+    built = built && gpu->shadow.Build("shadow", shaders::ShadowVertex(), shaders::ShadowFragment(), error) &&
                  gpu->sprite.Build("sprite", shaders::SpriteVertex(), shaders::SpriteFragment(), error) &&
                  gpu->sky.Build("sky", shaders::SkyVertex(), shaders::SkyFragment(), error) &&
                  gpu->line.Build("line", shaders::OverlayVertex(), shaders::LineFragment(), error) &&
                  gpu->text.Build("text", shaders::OverlayVertex(), shaders::TextFragment(), error) &&
                  gpu->particle.Build("particle", shaders::ParticleVertex(), shaders::ParticleFragment(), error) &&
                  gpu->ui.Build("interface", shaders::UiVertex(), shaders::UiFragment(), error) &&
+                 gpu->smooth.Build("smoothing", shaders::SkyVertex(), shaders::SmoothFragment(), error) &&
                  gpu->icons.Init(error);
     if (!built) return false;
     gpu->InitParticles();
     gpu->InitInterface();
+    gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
 
     for (int k = 0; k < kMeshKindCount; ++k) {
         MeshBuffers& b = gpu->meshes[static_cast<std::size_t>(k)];
@@ -289,16 +310,19 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     _stats = {};
     if (!_gpu || width <= 0 || height <= 0) return;
     Gpu& g = *_gpu;
-    if (!g.target.Ensure(width, height, _settings.msaaSamples)) return;
+    if (!g.target.Ensure(width, height, g.samples)) return;
     // The icons are painted before the frame starts, since painting takes the framebuffer.
     g.icons.Ensure(height);
 
     const Camera* camera = MainCamera(scene);
-    g.target.BindForDrawing();
+    g.target.BindScene();
     glDepthMask(GL_TRUE);
     if (camera) {
         DrawWorld(scene, *camera, seconds);
+        if (!g.target.multisampled()) Smooth();
     } else {
+        // A plain frame has no edges to smooth.
+        if (!g.target.multisampled()) g.target.BindOutput();
         glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -307,7 +331,26 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
-    g.target.Resolve();
+    if (g.target.multisampled()) g.target.Resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The single-sample path: the scene's edges smoothed into the output, under the interface,
+// whose own edges are smooth already.
+void Renderer::Smooth() {
+    Gpu& g = *_gpu;
+    g.target.BindOutput();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    g.smooth.Use();
+    g.smooth.Set("u_scene", kSceneUnit);
+    g.smooth.Set("u_texel", Vec2(1.0f / static_cast<float>(g.target.width()), 1.0f / static_cast<float>(g.target.height())));
+    glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+    glBindTexture(GL_TEXTURE_2D, g.target.sceneTexture());
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
 }
 
 void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double seconds) {
@@ -350,7 +393,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     // Sky: the camera's background at the bottom, lighter towards the top.
-    g.target.BindForDrawing();
+    g.target.BindScene();
     glClear(GL_DEPTH_BUFFER_BIT);
     Vec3 background = ToVec3(camera->backgroundColor);
     glDisable(GL_DEPTH_TEST);
@@ -370,7 +413,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
         p.Set("u_skyAmbient", Linear(glm::mix(background, Vec3(1.0f), 0.45f)) * _settings.ambientIntensity);
         p.Set("u_groundAmbient", Linear(Vec3(0.93f, 0.86f, 0.76f)) * _settings.ambientIntensity * 0.65f);
         p.Set("u_cameraPos", camera->gameObject().position());
-        p.Set("u_fogColor", glm::mix(background, Vec3(1.0f), 0.12f));
+        p.Set("u_fogColor", Linear(glm::mix(background, Vec3(1.0f), 0.12f)));
         p.Set("u_fogRange", Vec2(_settings.fogStart, _settings.fogEnd));
         p.Set("u_shadowMap", kShadowUnit);
         float radius = _settings.shadowSoftness / (fit.worldPerTexel * static_cast<float>(_settings.shadowMapSize));
@@ -386,12 +429,18 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    setLighting(g.mesh);
+    std::array<bool, shaders::kSurfaceCount> lit{};
     for (int k = 0; k < kMeshKindCount; ++k) {
         const auto& instances = list.meshes[static_cast<std::size_t>(k)];
         if (instances.empty()) continue;
         const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
-        g.mesh.Set("u_surface", SurfaceOf(static_cast<MeshKind>(k)));
+        auto surface = static_cast<std::size_t>(SurfaceOf(static_cast<MeshKind>(k)));
+        if (!lit[surface]) {
+            setLighting(g.mesh[surface]);
+            lit[surface] = true;
+        } else {
+            g.mesh[surface].Use();
+        }
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
         ++draws;

@@ -3,8 +3,8 @@
 //
 // A frame: the light's shadow map (casters only), a soft sky gradient, every mesh shape as one
 // instanced draw, the sprites back to front, the particles, lines and labels, and last the
-// interface of every canvas in one draw (ui_batch.h). It draws into an offscreen
-// multisampled target, which Present() copies to the window and ReadPixels() reads back, so
+// interface of every canvas in one draw (ui_batch.h). It draws into an offscreen target
+// (render_target.h), which Present() copies to the window and ReadPixels() reads back, so
 // tests and screenshots see exactly what a player sees.
 //
 // Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
@@ -29,8 +29,10 @@ struct RenderSettings {
     float ambientIntensity = 0.5f;
     float shadowStrength = 0.62f;  // how dark a full shadow is; casual scenes keep them light
     float shadowSoftness = 0.06f;  // penumbra radius, world units
-    int shadowMapSize = 2048;
-    int msaaSamples = 4;
+    int shadowMapSize = 1024;
+    // -1: 4 on a GPU; none on a software renderer, which smooths edges in a pass after the
+    // scene instead (render_target.h).
+    int msaaSamples = -1;
     float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far sea into the sky
 };
 
@@ -67,11 +69,14 @@ public:
     const RenderStats& lastStats() const { return _stats; }
     RenderSettings& settings() { return _settings; }
     const std::string& fontPath() const;
+    // The samples the last frame was drawn with (0: single, smoothed after).
+    int msaaSamples() const;
 
 private:
     void DrawWorld(const Scene& scene, const Camera& camera, double seconds);
     void DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
     void DrawInterface(const Scene& scene, double seconds);
+    void Smooth();
 
     struct Gpu;
     RenderSettings _settings;

@@ -1,5 +1,7 @@
 #include "platform/render/gl/shaders.h"
 
+#include <string>
+
 namespace engine::gl::shaders {
 namespace {
 
@@ -11,7 +13,7 @@ uniform vec3 u_lightColor;
 uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 uniform vec3 u_cameraPos;
-uniform vec3 u_fogColor;
+uniform vec3 u_fogColor;  // linear
 uniform vec2 u_fogRange;
 uniform sampler2DShadow u_shadowMap;
 uniform vec2 u_shadowRadius;  // the penumbra, in shadow-map coordinates
@@ -26,9 +28,9 @@ vec3 ToDisplay(vec3 c) {
     return mix(d, rolled, step(k, d));
 }
 
-// Five taps, each itself a 2x2 hardware comparison: the middle and four around it on a
-// rotated square, which gives a smooth penumbra at a fraction of the fetches of a wide disc
-// (software renderers shade every fetch).
+// Five taps, each itself a 2x2 hardware comparison: the middle (counted twice) and four
+// around it on a rotated square, a smooth penumbra at a fraction of the fetches of a wide
+// disc (software renderers pay for every fetch).
 const vec2 kTaps[4] = vec2[4](vec2(0.38, 0.92), vec2(-0.92, 0.38), vec2(-0.38, -0.92), vec2(0.92, -0.38));
 
 float ShadowAt(vec4 lightPos, float ndl) {
@@ -49,14 +51,15 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
     vec3 h = normalize(u_lightDir + v);
     float gloss = mix(10.0, 80.0, smoothness);
     float highlight = pow(max(dot(n, h), 0.0), gloss) * smoothness * 0.45 * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.18;
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float rim = facing * facing * facing * facing * 0.18;
     return albedo * (ambient + u_lightColor * diffuse * shadow) + u_lightColor * highlight * shadow +
            u_skyAmbient * rim;
 }
 
 vec3 Fog(vec3 color, vec3 worldPos) {
     float d = distance(u_cameraPos, worldPos);
-    return mix(color, ToLinear(u_fogColor), smoothstep(u_fogRange.x, u_fogRange.y, d));
+    return mix(color, u_fogColor, smoothstep(u_fogRange.x, u_fogRange.y, d));
 }
 )";
 
@@ -81,8 +84,12 @@ float WaveHeight(vec2 p, float t, out vec2 slope) {
 
 }  // namespace
 
-std::string MeshVertex() {
-    return std::string(R"(
+// Each surface is its own program (SURFACE set at the top): a branch on a uniform still costs
+// every vertex and pixel on a software renderer, and the plain shapes need none of the paint.
+std::string SurfaceDefine(int surface) { return "#define SURFACE " + std::to_string(surface) + "\n"; }
+
+std::string MeshVertex(int surface) {
+    return SurfaceDefine(surface) + R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in float a_slot;
@@ -96,7 +103,6 @@ layout(location = 9) in vec4 i_params;
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 uniform float u_time;
-uniform int u_surface;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
@@ -106,7 +112,7 @@ out vec3 v_local;
 out vec3 v_localNormal;
 out vec3 v_extent;
 out float v_wave;
-)") + kWaves + R"(
+)" + std::string(kWaves) + R"(
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
@@ -114,12 +120,12 @@ void main() {
     // The inverse transpose of a rotation-and-scale matrix, without the inverse.
     vec3 n = normalize(mat3(model) * (a_normal / max(s2, vec3(1e-8))));
     v_wave = 0.0;
-    if (u_surface == 1) {
-        vec2 slope;
-        v_wave = WaveHeight(world.xz, u_time, slope);
-        world.y += v_wave;
-        n = normalize(vec3(-slope.x, 1.0, -slope.y));
-    }
+#if SURFACE == 1
+    vec2 slope;
+    v_wave = WaveHeight(world.xz, u_time, slope);
+    world.y += v_wave;
+    n = normalize(vec3(-slope.x, 1.0, -slope.y));
+#endif
     v_world = world.xyz;
     v_normal = n;
     v_color = a_slot < 0.5 ? i_color : a_slot < 1.5 ? i_trim : vec4(mix(i_color.rgb, vec3(1.0, 0.97, 0.9), 0.3), 1.0);
@@ -133,8 +139,8 @@ void main() {
 )";
 }
 
-std::string MeshFragment() {
-    return std::string(R"(
+std::string MeshFragment(int surface) {
+    return SurfaceDefine(surface) + R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
@@ -144,10 +150,9 @@ in vec3 v_local;
 in vec3 v_localNormal;
 in vec3 v_extent;
 in float v_wave;
-uniform int u_surface;
 uniform float u_time;
 out vec4 o_color;
-)") + kLighting + R"(
+)" + kLighting + R"(
 float Hash(float x) { return fract(sin(x * 91.345) * 47453.5453); }
 
 // Painted details, in the object's own metric frame so they survive scaling.
@@ -157,28 +162,30 @@ vec3 Paint(vec3 albedo, inout float smoothness) {
     float along = alongX ? v_local.x : v_local.z;
     float across = alongX ? v_local.z : v_local.x;
     float width = alongX ? v_extent.z : v_extent.x;
-    if (u_surface == 2 && top) {
+#if SURFACE == 2
+    if (top) {
         float dash = step(abs(across), 0.045) * step(fract(along / 1.2), 0.5);
         float edge = abs(abs(across) - (0.5 * width - 0.16));
         float line = 1.0 - smoothstep(0.025, 0.04, edge);
         return mix(albedo, vec3(1.0, 0.98, 0.92), max(dash, line) * 0.85);
     }
-    if (u_surface == 3) {
-        if (top) {
-            float plank = across / 0.42 + 0.5;
-            float seam = smoothstep(0.0, 0.06, fract(plank)) * smoothstep(1.0, 0.94, fract(plank));
-            float tint = 0.93 + 0.1 * Hash(floor(plank));
-            return albedo * tint * mix(0.72, 1.0, seam);
-        }
-        float course = smoothstep(0.0, 0.05, fract(v_local.y / 0.3 + 0.5));
-        return albedo * mix(0.8, 0.92, course);
+#elif SURFACE == 3
+    if (top) {
+        float plank = across / 0.42 + 0.5;
+        float seam = smoothstep(0.0, 0.06, fract(plank)) * smoothstep(1.0, 0.94, fract(plank));
+        float tint = 0.93 + 0.1 * Hash(floor(plank));
+        return albedo * tint * mix(0.72, 1.0, seam);
     }
-    if (u_surface == 4 && abs(v_localNormal.z) > 0.5) {
+    float course = smoothstep(0.0, 0.05, fract(v_local.y / 0.3 + 0.5));
+    return albedo * mix(0.8, 0.92, course);
+#elif SURFACE == 4
+    if (abs(v_localNormal.z) > 0.5) {
         float r = length(v_local.xy) / max(0.5 * v_extent.x, 1e-4);
         float ring = smoothstep(0.6, 0.64, r) * (1.0 - smoothstep(0.7, 0.74, r));
         smoothness = max(smoothness, 0.7);
         return albedo * (1.0 - 0.22 * ring) * (r < 0.6 ? 1.08 : 1.0);
     }
+#endif
     return albedo;
 }
 
@@ -186,23 +193,23 @@ void main() {
     vec3 n = normalize(v_normal);
     float smoothness = v_params.x;
     vec3 albedo = ToLinear(Paint(v_color.rgb, smoothness));
-    if (u_surface == 1) {
-        // Lighter crests and faint drifting ripple lines; the sun's glints come from the normals.
-        float crest = smoothstep(0.02, 0.08, v_wave);
-        vec2 p = v_world.xz;
-        float ripple = sin(dot(p, vec2(0.35, 1.0)) * 2.6 + u_time * 1.1 + 1.6 * sin(p.x * 0.6 + u_time * 0.4));
-        float lines = smoothstep(0.93, 1.0, ripple) * (0.5 + 0.5 * sin(p.x * 0.9 - p.y * 0.4));
-        albedo = mix(albedo, vec3(1.0), crest * 0.15 + lines * 0.14);
-        smoothness = max(smoothness, 0.75);
-    }
+#if SURFACE == 1
+    // Lighter crests and faint drifting ripple lines; the sun's glints come from the normals.
+    float crest = smoothstep(0.02, 0.08, v_wave);
+    vec2 p = v_world.xz;
+    float ripple = sin(dot(p, vec2(0.35, 1.0)) * 2.6 + u_time * 1.1 + 1.6 * sin(p.x * 0.6 + u_time * 0.4));
+    float lines = smoothstep(0.93, 1.0, ripple) * (0.5 + 0.5 * sin(p.x * 0.9 - p.y * 0.4));
+    albedo = mix(albedo, vec3(1.0), crest * 0.15 + lines * 0.14);
+    smoothness = max(smoothness, 0.75);
+#endif
     float ndl = dot(n, u_lightDir);
     float shadow = ShadowAt(v_lightPos, ndl);
     vec3 color = Shade(albedo, n, v_world, smoothness, shadow);
-    if (u_surface == 1) {
-        vec3 v = normalize(u_cameraPos - v_world);
-        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-        color = mix(color, u_skyAmbient * 1.6, fresnel * 0.35);
-    }
+#if SURFACE == 1
+    vec3 v = normalize(u_cameraPos - v_world);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    color = mix(color, u_skyAmbient * 1.6, fresnel * 0.35);
+#endif
     color = mix(color, albedo * 1.15 + 0.05, v_params.y);  // the flash glows rather than lights
     o_color = vec4(ToDisplay(Fog(color, v_world)), 1.0);
 }
@@ -379,6 +386,43 @@ void main() {
     float alpha = max(fill, outline * 0.9);
     if (alpha <= 0.0) discard;
     o_color = vec4(mix(edge, v_color.rgb, fill), v_color.a * alpha);
+}
+)";
+}
+
+// Edge smoothing for a frame drawn without multisampling: where the local contrast says an
+// edge crosses the pixel, blend along the edge's direction, and keep the wider blend only
+// when it stays within the neighbourhood's range (else it crossed a second edge).
+std::string SmoothFragment() {
+    return R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+out vec4 o_color;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
+// Whole texels need no filtering, which is the costly part of a software sampler.
+vec3 Texel(ivec2 p) { return texelFetch(u_scene, clamp(p, ivec2(0), textureSize(u_scene, 0) - 1), 0).rgb; }
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 middle = Texel(p);
+    float m = Luma(middle);
+    float nw = Luma(Texel(p + ivec2(-1, 1))), ne = Luma(Texel(p + ivec2(1, 1)));
+    float sw = Luma(Texel(p + ivec2(-1, -1))), se = Luma(Texel(p + ivec2(1, -1)));
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    // Flat areas keep their own colour, so text and fine lines are not softened.
+    if (hi - lo < max(0.04, hi * 0.12)) {
+        o_color = vec4(middle, 1.0);
+        return;
+    }
+    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0));
+    vec3 near = 0.5 * (At(dir * (-1.0 / 6.0)) + At(dir * (1.0 / 6.0)));
+    vec3 wide = 0.5 * near + 0.25 * (At(dir * -0.5) + At(dir * 0.5));
+    float w = Luma(wide);
+    o_color = vec4((w < lo || w > hi) ? near : wide, 1.0);
 }
 )";
 }

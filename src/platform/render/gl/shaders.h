@@ -18,11 +18,11 @@ inline constexpr float kIconSpan = 1.16f;
 // How a particle looks (ParticleInstance params.x).
 enum ParticleLook { kConfetti = 0, kSmoke = 1, kSpark = 2 };
 
-// What the mesh shader paints on a surface, set per draw.
-enum Surface { kPlain = 0, kWater = 1, kRoad = 2, kQuay = 3, kCoin = 4 };
+// What the mesh shader paints on a surface; one program each.
+enum Surface { kPlain = 0, kWater = 1, kRoad = 2, kQuay = 3, kCoin = 4, kSurfaceCount = 5 };
 
-std::string MeshVertex();
-std::string MeshFragment();
+std::string MeshVertex(int surface);
+std::string MeshFragment(int surface);
 std::string ShadowVertex();
 std::string ShadowFragment();
 std::string SpriteVertex();
@@ -32,6 +32,7 @@ std::string SkyFragment();
 std::string OverlayVertex();
 std::string LineFragment();
 std::string TextFragment();
+std::string SmoothFragment();  // with SkyVertex: a full-screen pass
 std::string ParticleVertex();
 std::string ParticleFragment();
 // The interface (ui_shaders.cpp).
