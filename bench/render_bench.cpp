@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     gl::Renderer renderer(settings);
+    auto initStart = WallClock::now();
     if (!renderer.Init(error)) {
         std::fprintf(stderr, "render_bench: the renderer cannot start: %s\n", error.c_str());
         return 3;
@@ -100,6 +101,10 @@ int main(int argc, char** argv) {
     engine.draw = [&] {
         if (draw) renderer.Render(engine.scene(), window->framebufferWidth(), window->framebufferHeight(), engine.clock().unscaledTime);
     };
+    // The first frame also paints the icon atlas.
+    renderer.Render(engine.scene(), window->framebufferWidth(), window->framebufferHeight(), 0.0);
+    glFinish();
+    double startMs = std::chrono::duration<double, std::milli>(WallClock::now() - initStart).count();
     BuildHarbourScene(engine, busiest);
     // Past the loading cover, with the passengers out on the road.
     for (int i = 0; i < 240; ++i) engine.Frame(1.0 / 60.0);
@@ -132,13 +137,14 @@ int main(int argc, char** argv) {
 
     FrameStats stats = SummariseFrames(milliseconds, drawCalls / frames);
     const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::printf("render_bench: %s (%s, %d x %d cells) at %d x %d on %s; %d-sample MSAA (0: smoothed after), %d shadow map\n", level.name.c_str(),
+    std::string edges = renderer.msaaSamples() > 1 ? std::to_string(renderer.msaaSamples()) + "x MSAA" : "smoothing pass";
+    std::printf("render_bench: %s (%s, %d x %d cells) at %d x %d on %s; edges by %s, %d shadow map\n", level.name.c_str(),
                 level.file.c_str(), level.lineCount(), level.rowCount(), width, height, gl ? gl : "an unknown renderer",
-                renderer.msaaSamples(), settings.shadowMapSize);
+                edges.c_str(), settings.shadowMapSize);
     std::printf("  median %.2f ms, p95 %.2f ms, p99 %.2f ms over %d frames; %.1f draw calls per frame "
                 "(%d mesh instances, %d interface quads)\n",
                 stats.p50, stats.p95, stats.p99, stats.frames, stats.drawCalls, meshes, quads);
-    std::printf("  %.2f ms of CPU time per frame, all threads\n", cpuPerFrame);
+    std::printf("  %.2f ms of CPU time per frame, all threads; %.0f ms to start the renderer\n", cpuPerFrame, startMs);
     std::printf("  goal: median under 16.7 ms: %s\n", stats.p50 < 16.7 ? "met" : "NOT met");
     return 0;
 }

@@ -22,7 +22,6 @@
 #include "platform/render/gl/renderer.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/window/window.h"
 #include "scene/harbour_scene.h"
@@ -328,83 +327,3 @@ TEST_F(GameScreenshotTest, WinningALevelOpensTheNextLevelPopup) {
 
 }  // namespace
 
-namespace {
-// SCRATCH: a gallery of states for looking at; removed before hand-over.
-TEST_F(GameScreenshotTest, DISABLED_Gallery) {
-    engine->prefs().SetFloat("Coin", 750.0f);
-    engine->prefs().SetInt("UpgradeIndex", 2);
-    Catalogue catalogue;
-    catalogue.levels.push_back(testing_support::MakeLevel({"RED .", ". RED"}, {Colors::RED}));
-    LevelData fail = testing_support::MakeLevel({"RED . BLUE", ". YELLOW ."}, {Colors::GREEN});
-    fail.moveCount = 1;
-    catalogue.levels.push_back(fail);
-    BuildHarbourScene(*engine, catalogue, true);
-    Run(3.5);
-    Script("tap SettingsButton\nwait 0.6\n");
-    Run(0.8);
-    Capture("gallery_settings");
-    Script("tap SettingsCloseButton\nwait 0.5\ntap AdminMiniButton\nwait 0.5\ntap AdminLevelInput\nwait 0.2\n");
-    Run(1.5);
-    if (InputField* field = InputField::focused()) field->TypeText("12");
-    Run(0.1);
-    Capture("gallery_admin");
-    Script("tap AdminCloseButton\nwait 0.5\ndrag 1 1 to 0 1\n");
-    Run(3.0);
-    for (double t : {0.5, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}) {
-        Run(t);
-        static int n = 0;
-        Capture("gallery_win_" + std::to_string(n++));
-    }
-    for (int i = 0; i < 20 && !LevelManager::IsLevelCompleted; ++i) Run(0.5);
-    Run(0.3);
-    Capture("gallery_win_a");
-    Run(0.7);
-    Capture("gallery_win_b");
-    Run(1.5);
-    Capture("gallery_win_c");
-    Run(2.0);
-    Capture("gallery_win_d");
-    Script("tap FeatureUnlockedClose\nwait 0.5\n");
-    Run(0.7);
-    Capture("gallery_win_e");
-    Rect next = ElementRect("NextLevelButton");
-    engine->input().QueuePointer({PointerEvent::Kind::Press, next.center()});
-    Run(0.2);
-    Capture("gallery_pressed");
-    engine->input().QueuePointer({PointerEvent::Kind::Release, next.center()});
-    Run(4.0);
-    Capture("gallery_level2");
-    Script("drag 0 0 to 1 0\n");
-    Run(4.0);
-    Capture("gallery_fail_moves");
-}
-}  // namespace
-
-namespace {
-// SCRATCH: framing of each preset; removed before hand-over.
-TEST_F(GameScreenshotTest, DISABLED_Framing) {
-    const char* file = std::getenv("LEVEL");
-    Play(ShippedLevel(file ? file : "010.json"));
-    Run(3.6);
-    Capture(std::string("framing_") + (file ? file : "010.json"));
-}
-}  // namespace
-
-#include "app/autoplayer.h"
-namespace {
-// SCRATCH: candidates for docs/screenshot.png; removed before hand-over.
-TEST_F(GameScreenshotTest, DISABLED_DocShot) {
-    const char* file = std::getenv("LEVEL");
-    engine->prefs().SetFloat("Coin", 1250.0f);
-    engine->prefs().SetInt("PermenantLevelCount", 16);
-    Play(ShippedLevel(file ? file : "016.json"));
-    Autoplayer player(1);
-    engine->pollInput = [&] { player.Step(*engine); };
-    Run(3.6);
-    for (int i = 0; i < 40; ++i) {
-        Run(0.4);
-        Capture("doc_" + std::to_string(i));
-    }
-    engine->pollInput = nullptr;
-}
-}  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "app/window_runner.h"
@@ -20,6 +21,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/window/window.h"
 #include "support/engine_fixture.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 namespace {
 
@@ -429,6 +433,25 @@ TEST_F(RenderSmokeTest, EveryIconTheInterfaceNamesIsDrawnAndEachIsItsOwn) {
     }
 }
 
+// The canvas lays the interface out on the engine's screen, so the screen must follow the window.
+TEST_F(RenderSmokeTest, AResizedWindowResizesTheEnginesScreen) {
+    WindowOptions options;
+    options.width = 300;
+    options.height = 500;
+    options.visible = false;
+    std::string error;
+    auto resized = Window::Create(options, error);
+    ASSERT_TRUE(resized) << error;
+    resized->AttachInput(&engine->input());
+    EXPECT_EQ(engine->input().screenWidth(), 300);
+    glfwSetWindowSize(resized->handle(), 360, 640);
+    for (int i = 0; i < 50 && engine->input().screenWidth() != 360; ++i) glfwWaitEventsTimeout(0.02);
+    EXPECT_EQ(engine->input().screenWidth(), 360);
+    EXPECT_EQ(engine->input().screenHeight(), 640);
+    resized.reset();
+    window->MakeCurrent();
+}
+
 // The PNG's own header: the signature, then the IHDR chunk with big-endian width and height.
 bool PngSize(const std::string& path, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);
@@ -461,6 +484,39 @@ TEST_F(RenderSmokeTest, TheWindowRunnerSavesAScreenshotAndCloses) {
     // The engine's screen followed the window, so the camera's aspect is the window's.
     EXPECT_EQ(engine->input().screenWidth(), 270);
     EXPECT_EQ(engine->input().screenHeight(), 480);
+}
+
+TEST_F(RenderSmokeTest, AFailingFrameHookStopsTheWindowRunWithItsReason) {
+    AddCamera();
+    quayside::WindowRun run;
+    run.width = 270;
+    run.height = 480;
+    run.screenshotPath = std::string(QUAYSIDE_SCREENSHOT_DIR) + "/never.png";
+    run.screenshotAfterSeconds = 10.0;
+    int frames = 0;
+    run.beforeFrame = [&](Engine&) -> std::optional<std::string> {
+        if (++frames == 3) return "line 4: drag: no cube stands on cell 0 0";
+        return std::nullopt;
+    };
+    EXPECT_EQ(quayside::RunWindow(*engine, run), 2);
+    window->MakeCurrent();
+    EXPECT_EQ(frames, 3);
+    EXPECT_NEAR(engine->clock().unscaledTime, 2.0 / 60.0, 1e-6) << "the failing frame is not played";
+    EXPECT_TRUE(engine->isQuitting());
+}
+
+TEST(FrameStats, PercentilesAreNearestRank) {
+    std::vector<double> times;
+    for (int i = 100; i >= 1; --i) times.push_back(i);
+    quayside::FrameStats stats = quayside::SummariseFrames(times, 12.5);
+    EXPECT_EQ(stats.frames, 100);
+    EXPECT_EQ(stats.p50, 50.0);
+    EXPECT_EQ(stats.p95, 95.0);
+    EXPECT_EQ(stats.p99, 99.0);
+    EXPECT_EQ(quayside::SummariseFrames({7.0}, 1.0).p99, 7.0);
+    EXPECT_EQ(quayside::SummariseFrames({}, 0.0).frames, 0);
+    EXPECT_EQ(quayside::FormatFrameStats(stats),
+              "frames 100: frame time p50 50.00 ms, p95 95.00 ms, p99 99.00 ms; 12.5 draw calls per frame");
 }
 
 }  // namespace

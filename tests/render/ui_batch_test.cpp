@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
@@ -261,6 +262,23 @@ TEST_F(UiBatchTest, TextFollowsItsAlignmentOffsetsAndBox) {
     NewText("Unbelievable", canvas, TextAnchor::MiddleCenter, {200, 100});
     for (const Quad& q : Gather()) widest = std::max(widest, q.hi.x);
     EXPECT_LT(widest, 640.0f + 20.0f) << "within its 200-wide box round the middle";
+}
+
+TEST_F(UiBatchTest, AFocusedFieldShowsABlinkingCaretAfterItsText) {
+    if (!hasFont) GTEST_SKIP() << "no font installed";
+    GameObject* canvas = NewCanvas();
+    Image* entry = NewImage("entry", canvas, {0, 0}, {600, 200});
+    auto* field = entry->gameObject().AddComponent<InputField>();
+    field->textComponent = NewText("12", &entry->gameObject(), TextAnchor::MiddleCenter);
+    field->textComponent->text = "12";
+    auto quadsAt = [&](double seconds) { return Gather({Vec2(0.0f), false, seconds}); };
+    EXPECT_EQ(quadsAt(0.0).size(), 3u) << "the entry and two digits";
+    field->ActivateInputField();
+    std::vector<Quad> shown = quadsAt(0.1);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(Shape(shown[3]), static_cast<float>(UiShape::Rect));
+    EXPECT_GT(shown[3].centre().x, shown[2].centre().x + 10.0f) << "after the last digit";
+    EXPECT_EQ(quadsAt(0.8).size(), 3u) << "blinked off";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ inline constexpr const char* kShaderHeader =
     "#version 300 es\n"
     "precision highp float;\n"
     "precision highp int;\n"
+    "precision highp sampler2D;\n"  // the fragment default is lowp: distance fields would band
     "precision highp sampler2DShadow;\n";
 #else
 inline constexpr const char* kShaderHeader = "#version 330 core\n";

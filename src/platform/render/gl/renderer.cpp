@@ -6,6 +6,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/font_atlas.h"
@@ -18,8 +20,6 @@
 #include "platform/render/gl/shaders.h"
 #include "platform/render/gl/shadow_fit.h"
 #include "platform/render/gl/ui_batch.h"
-#include "platform/engine/engine.h"
-#include "platform/input/input.h"
 
 namespace engine::gl {
 namespace {
@@ -353,12 +353,11 @@ void Renderer::Smooth() {
     ++_stats.drawCalls;
 }
 
-void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double seconds) {
+void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double seconds) {
     Gpu& g = *_gpu;
-    const Camera* camera = &cameraRef;
-    Collect(scene, *camera, g.list);
+    Collect(scene, camera, g.list);
     const DrawList& list = g.list;
-    Mat4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     Vec3 toLight = glm::normalize(_settings.lightDirection);
     ShadowFitSettings fitSettings;
     fitSettings.mapSize = _settings.shadowMapSize;
@@ -392,17 +391,9 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // Sky: the camera's background at the bottom, lighter towards the top.
     g.target.BindScene();
     glClear(GL_DEPTH_BUFFER_BIT);
-    Vec3 background = ToVec3(camera->backgroundColor);
-    glDisable(GL_DEPTH_TEST);
-    g.sky.Use();
-    g.sky.Set("u_bottom", background);
-    g.sky.Set("u_top", glm::mix(background, Vec3(1.0f), 0.22f));
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++draws;
+    Vec3 background = ToVec3(camera.backgroundColor);
 
     auto setLighting = [&](Program& p) {
         p.Use();
@@ -412,7 +403,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
         p.Set("u_lightColor", Linear(ToVec3(_settings.lightColor)) * _settings.lightIntensity);
         p.Set("u_skyAmbient", Linear(glm::mix(background, Vec3(1.0f), 0.45f)) * _settings.ambientIntensity);
         p.Set("u_groundAmbient", Linear(Vec3(0.93f, 0.86f, 0.76f)) * _settings.ambientIntensity * 0.65f);
-        p.Set("u_cameraPos", camera->gameObject().position());
+        p.Set("u_cameraPos", camera.gameObject().position());
         p.Set("u_fogColor", Linear(glm::mix(background, Vec3(1.0f), 0.12f)));
         p.Set("u_fogRange", Vec2(_settings.fogStart, _settings.fogEnd));
         p.Set("u_shadowMap", kShadowUnit);
@@ -447,11 +438,21 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
         _stats.meshInstances += static_cast<int>(instances.size());
     }
 
-    // Blended layers: no depth writes; sprites pulled forward onto the surfaces they lie on.
+    // Sky: the camera's background at the bottom, lighter towards the top; after the shapes,
+    // so the depth test skips every pixel they cover.
     glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    g.sky.Use();
+    g.sky.Set("u_bottom", background);
+    g.sky.Set("u_top", glm::mix(background, Vec3(1.0f), 0.22f));
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draws;
+
+    // Blended layers, still without depth writes; sprites pulled forward onto the surfaces
+    // they lie on.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     if (!list.sprites.empty()) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
@@ -465,8 +466,8 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& cameraRef, double sec
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    const GameObject& eye = camera->gameObject();
-    ViewAxes axes{eye.position(), eye.right(), eye.up(), eye.forward(), camera->orthographic};
+    const GameObject& eye = camera.gameObject();
+    ViewAxes axes{eye.position(), eye.right(), eye.up(), eye.forward(), camera.orthographic};
     DrawParticles(viewProj, axes.right, axes.up);
     g.lineVertices.clear();
     for (const LineItem& line : list.lines) AppendLine(line, axes, g.lineVertices);

@@ -32,7 +32,6 @@ struct Affine {
     Vec2 t{0.0f};
     Vec2 Apply(const Vec2& p) const { return m * p + t; }
     Affine Then(const Affine& inner) const { return {m * inner.m, m * inner.t + t}; }
-    bool isIdentity() const { return m == glm::mat2(1.0f) && t == Vec2(0.0f); }
 };
 
 Affine About(const Vec2& centre, const glm::mat2& m) { return {m, centre - m * centre}; }
@@ -64,22 +63,8 @@ public:
             if (group->enabled()) ctx.alpha *= group->alpha;
         }
         if (ctx.alpha <= kVisibleAlpha) return;
-        const RectTransform* rect = object.GetComponent<RectTransform>();
-        if (rect && !object.GetComponent<Canvas>()) Place(object, *rect, ctx);
-
-        for (const auto& component : object.components()) {
-            if (!rect || !component->enabled()) continue;
-            if (const auto* image = dynamic_cast<const Image*>(component.get())) {
-                AddImage(*image, *rect, ctx);
-            } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
-                AddText(*text, *rect, ctx);
-            } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
-                AddParticles(*effect, *rect, ctx);
-            }
-        }
-        if (rect && object.GetComponent<RectMask2D>() && object.GetComponent<RectMask2D>()->enabled()) {
-            Clip(*rect, ctx);
-        }
+        // Outside a RectTransform nothing is placed; its children may still be.
+        if (const RectTransform* rect = object.GetComponent<RectTransform>()) Draw(object, *rect, ctx);
         for (const GameObject* child : object.children()) {
             // A nested canvas is drawn in its own turn of the sorting order.
             if (!child->activeSelf() || child->GetComponent<Canvas>()) continue;
@@ -88,6 +73,23 @@ public:
     }
 
 private:
+    // The object's graphics in component order; its changes to the context hold for its children.
+    void Draw(const GameObject& object, const RectTransform& rect, Context& ctx) {
+        if (!object.GetComponent<Canvas>()) Place(object, rect, ctx);
+        for (const auto& component : object.components()) {
+            if (!component->enabled()) continue;
+            if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+                AddImage(*image, rect, ctx);
+            } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+                AddText(*text, rect, ctx);
+            } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+                AddParticles(*effect, rect, ctx);
+            }
+        }
+        const RectMask2D* mask = object.GetComponent<RectMask2D>();
+        if (mask && mask->enabled()) Clip(rect, ctx);
+    }
+
     // The object's draw-only changes, for itself and everything below it.
     void Place(const GameObject& object, const RectTransform& rect, Context& ctx) {
         if (object.localRotation != Quat(1.0f, 0.0f, 0.0f, 0.0f)) {
@@ -160,68 +162,81 @@ private:
         ShapeQuad(r.center(), half, v, ctx);
     }
 
+    // A text laid out in its box: the lines, the pixels per line, the first baseline.
+    struct TextBlock {
+        FontAtlas::TextLines lines;
+        Rect box;
+        float px = 0.0f;
+        float baseline = 0.0f;
+        int column = 1;  // 0 left, 1 centre, 2 right
+        float LineStart(std::size_t line) const {
+            float width = lines.widths[line] * px;
+            return column == 0 ? box.x : column == 2 ? box.x + box.width - width : box.x + 0.5f * (box.width - width);
+        }
+        Vec2 LineOrigin(std::size_t line) const { return {LineStart(line), baseline - static_cast<float>(line) * px}; }
+    };
+
+    TextBlock LayOut(const Text& text, const Rect& box, float px) const {
+        TextBlock b;
+        b.box = box;
+        b.px = px;
+        b.lines = _font->LayoutLines(text.text, box.width > 0.0f ? box.width / px : 0.0f);
+        if (b.lines.widths.empty()) b.lines.widths.push_back(0.0f);
+        // A word wider than its box shrinks the whole text rather than spill out of a pill.
+        float widest = *std::max_element(b.lines.widths.begin(), b.lines.widths.end());
+        if (box.width > 0.0f && widest * b.px > box.width) b.px = box.width / widest;
+        auto n = static_cast<float>(b.lines.widths.size());
+        int row = static_cast<int>(text.alignment) / 3;
+        b.column = static_cast<int>(text.alignment) % 3;
+        float top = _font->ascent(), bottom = -(n - 1.0f) + _font->descent();  // around the first baseline
+        b.baseline = row == 0   ? box.y + box.height - top * b.px
+                     : row == 2 ? box.y - bottom * b.px
+                                : box.y + 0.5f * box.height - 0.5f * (top + bottom) * b.px;
+        return b;
+    }
+
     void AddText(const Text& text, const RectTransform& rect, const Context& ctx) {
         bool caret = &text == ctx.caretText && std::fmod(_input.seconds, kCaretBlinkSeconds) < 0.55 * kCaretBlinkSeconds;
-        if (!_font || (text.text.empty() && !caret)) return;
         float alpha = text.color.a * ctx.alpha;
-        if (alpha <= kVisibleAlpha) return;
-        RectTransform::Frame f = rect.frame();
-        float unit = std::abs(f.scale.y);
-        float px = text.fontSize * unit;  // pixels per line
-        Rect r = rect.screenRect();
-        if (px < 1.0f) return;
-
-        FontAtlas::TextLines lines = _font->LayoutLines(text.text, r.width > 0.0f ? r.width / px : 0.0f);
-        if (lines.widths.empty()) lines.widths.push_back(0.0f);
-        // A word wider than its box shrinks the whole text rather than spill out of a pill.
-        float widest = *std::max_element(lines.widths.begin(), lines.widths.end());
-        if (r.width > 0.0f && widest * px > r.width) px = r.width / widest;
-
-        auto n = static_cast<float>(lines.widths.size());
-        int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
-        float top = _font->ascent(), bottom = -(n - 1.0f) + _font->descent();  // around the first baseline
-        float baseline = row == 0   ? r.y + r.height - top * px
-                         : row == 2 ? r.y - bottom * px
-                                    : r.y + 0.5f * r.height - 0.5f * (top + bottom) * px;
-        auto lineStart = [&](std::size_t line) {
-            float width = lines.widths[line] * px;
-            return column == 0 ? r.x : column == 2 ? r.x + r.width - width : r.x + 0.5f * (r.width - width);
-        };
+        if (!_font || (text.text.empty() && !caret) || alpha <= kVisibleAlpha) return;
+        float unit = std::abs(rect.frame().scale.y);
+        if (text.fontSize * unit < 1.0f) return;
+        TextBlock block = LayOut(text, rect.screenRect(), text.fontSize * unit);
 
         UiVertex v;
-        Color c = text.color;
-        v.color = {c.r, c.g, c.b, alpha};
+        v.color = {text.color.r, text.color.g, text.color.b, alpha};
         v.shape.x = static_cast<float>(UiShape::Glyph);
         v.shape.y = text.bold ? kBoldEdge : kRegularEdge;
         v.clip = ctx.clip;
         if (text.outlineWidth > 0.0f && text.outlineColor.a > 0.0f) {
-            v.fill.x = std::min(text.outlineWidth * unit / px * _font->fieldPerLineHeight(), kMaxOutline);
+            v.fill.x = std::min(text.outlineWidth * unit / block.px * _font->fieldPerLineHeight(), kMaxOutline);
             v.outline = ToVec4(text.outlineColor);
             v.outline.a *= ctx.alpha;
         }
-        for (const FontAtlas::PlacedGlyph& g : lines.glyphs) {
-            Vec2 origin{lineStart(static_cast<std::size_t>(g.line)), baseline - static_cast<float>(g.line) * px};
-            origin += text.CharacterOffset(g.index) * unit;
+        for (const FontAtlas::PlacedGlyph& g : block.lines.glyphs) {
+            Vec2 origin = block.LineOrigin(static_cast<std::size_t>(g.line)) + text.CharacterOffset(g.index) * unit;
             const FontAtlas::Quad& q = g.quad;
-            Vec2 corners[4] = {q.p0, {q.p1.x, q.p0.y}, q.p1, {q.p0.x, q.p1.y}};
-            Vec2 uvs[4] = {q.uv0, {q.uv1.x, q.uv0.y}, q.uv1, {q.uv0.x, q.uv1.y}};
+            const Vec2 corners[4] = {q.p0, {q.p1.x, q.p0.y}, q.p1, {q.p0.x, q.p1.y}};
+            const Vec2 uvs[4] = {q.uv0, {q.uv1.x, q.uv0.y}, q.uv1, {q.uv0.x, q.uv1.y}};
             for (int i = 0; i < 4; ++i) {
-                Vec2 p = ctx.affine.Apply(origin + corners[i] * px);
+                Vec2 p = ctx.affine.Apply(origin + corners[i] * block.px);
                 v.position = {p.x, p.y, uvs[i].x, uvs[i].y};
                 _out.vertices.push_back(v);
             }
         }
-        if (caret) {
-            std::size_t last = lines.widths.size() - 1;
-            float x = lineStart(last) + lines.widths[last] * px + 0.06f * px;
-            float y = baseline - static_cast<float>(last) * px;
-            UiVertex bar;
-            bar.color = v.color;
-            float halfWidth = std::max(1.0f, 0.04f * px);
-            bar.shape = {static_cast<float>(UiShape::Rect), halfWidth, 0.0f, 0.0f};
-            Vec2 half{halfWidth, 0.5f * (_font->ascent() - _font->descent()) * px};
-            ShapeQuad({x, y + 0.5f * (_font->ascent() + _font->descent()) * px}, half, bar, ctx);
-        }
+        if (caret) AddCaret(block, v.color, ctx);
+    }
+
+    // After the last character of the last line, the height of a line.
+    void AddCaret(const TextBlock& block, const Vec4& color, const Context& ctx) {
+        std::size_t last = block.lines.widths.size() - 1;
+        Vec2 origin = block.LineOrigin(last) + Vec2(block.lines.widths[last] * block.px + 0.06f * block.px, 0.0f);
+        UiVertex bar;
+        bar.color = color;
+        float halfWidth = std::max(1.0f, 0.04f * block.px);
+        bar.shape = {static_cast<float>(UiShape::Rect), halfWidth, 0.0f, 0.0f};
+        Vec2 half{halfWidth, 0.5f * (_font->ascent() - _font->descent()) * block.px};
+        ShapeQuad(origin + Vec2(0.0f, 0.5f * (_font->ascent() + _font->descent()) * block.px), half, bar, ctx);
     }
 
     // Interface particles live in world units around their object; they show as soft sparks

@@ -1,8 +1,9 @@
 #pragma once
 // The interface as one batch of quads, gathered from the scene's canvases without touching
-// GL, so the drawing rules can be tested headless. The UI shader draws every quad from its
-// vertices alone (rounded rectangles, procedural icons, glyphs and dots as distance fields),
-// which is what lets the whole interface go out in a single draw call.
+// GL, so the drawing rules can be tested headless. One program draws every kind of quad from
+// its vertices (rounded rectangles and sparks as distance fields, glyphs from the font's
+// field, icons from the icon atlas), which is what lets the whole interface go out in a
+// single draw call.
 //
 // Order: canvases by sortingOrder (stable, scene order among equals), and within a canvas
 // depth-first, parents before children, each object's graphics in component order; the
