@@ -9,16 +9,10 @@
 #include <queue>
 #include <utility>
 
+#include "flow/board_geometry.h"
+
 namespace quayside {
 namespace {
-
-// The level builder's geometry (src/scene/level_builder.cpp, a layer this one may not
-// include): cells one unit apart and centred on the board; spawner rows start 0.9 beyond the
-// board's nearer side edge, 1.2 between waiting cubes, and rows sharing a side and a row queue
-// one behind the other. A test compares these with a built level.
-constexpr float kCellSpacing = 1.0f;
-constexpr float kSpawnerGap = 0.9f;
-constexpr float kSpawnerSpacing = 1.2f;
 
 // Positions are copied for every move tried, so they are small fixed-size arrays; a linked
 // cube's id shares a byte with its colour.
@@ -78,25 +72,10 @@ struct Model {
     }
 };
 
-float LineX(const LevelData& level, int line) {
-    return (static_cast<float>(line) - 0.5f * static_cast<float>(level.lineCount() - 1)) * kCellSpacing;
-}
-
-float CellZ(const LevelData& level, int cell) {
-    return (0.5f * static_cast<float>(level.rowCount() - 1) - static_cast<float>(cell)) * kCellSpacing;
-}
-
+// The board's geometry is the level builder's (a test compares it with a built level).
 std::vector<BoardPoint> SpawnerPoints(const LevelData& level) {
     std::vector<BoardPoint> points;
-    std::map<std::pair<bool, int>, int> used;  // (left side, cell index) -> cubes already queued there
-    float halfWidth = 0.5f * static_cast<float>(level.lineCount() - 1) * kCellSpacing;
-    for (const SpawnerSpec& spec : level.spawners) {
-        bool left = 2 * spec.cell.line < level.lineCount() - 1;
-        int& before = used[{left, spec.cell.cell}];
-        float outward = halfWidth + kSpawnerGap + static_cast<float>(before) * kSpawnerSpacing;
-        before += static_cast<int>(spec.cubes.size());
-        points.push_back({left ? -outward : outward, CellZ(level, spec.cell.cell)});
-    }
+    for (const SpawnerRow& row : SpawnerRows(level)) points.push_back({row.x, row.z});
     return points;
 }
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr Color kTileColor{0.93f, 0.89f, 0.80f, 1.0f};
 constexpr Color kTileSelectedColor{0.70f, 0.93f, 0.62f, 1.0f};
-constexpr float kSpawnerSpacing = 1.2f;  // between waiting cubes, along x
-constexpr float kSpawnerGap = 0.9f;      // from the board's edge to the first waiting cube
 
 struct Built {
     std::map<std::pair<int, int>, GridSingle*> cells;
@@ -62,27 +60,20 @@ CubeController* BuildCube(Scene& scene, const Template& cubeTemplate, GameObject
     return cube;
 }
 
-// Waiting rows run outward from the board's nearer side edge, so no waiting cube stands over a
-// cell, and the first in line is nearest the cell's row; rows sharing a side and a row queue up
-// one behind the other.
 void BuildSpawners(Scene& scene, const LevelData& level, Built& built) {
-    std::map<std::pair<bool, int>, int> used;  // (left side, cell index) -> cubes already placed
-    float halfWidth = 0.5f * static_cast<float>(level.lineCount() - 1) * kCellSpacing;
-    for (const SpawnerSpec& spec : level.spawners) {
+    std::vector<SpawnerRow> rows = SpawnerRows(level);
+    for (std::size_t i = 0; i < level.spawners.size(); ++i) {
+        const SpawnerSpec& spec = level.spawners[i];
+        const SpawnerRow& row = rows[i];
         GridSingle* cell = built.cells.at({spec.cell.line, spec.cell.cell});
-        bool left = 2 * spec.cell.line < level.lineCount() - 1;
-        int& before = used[{left, spec.cell.cell}];
-        float outward = halfWidth + kSpawnerGap + static_cast<float>(before) * kSpawnerSpacing;
-        before += static_cast<int>(spec.cubes.size());
-
         GameObject* object = scene.CreateObject("Spawner", &cell->gameObject());
         auto* spawner = object->AddComponent<Spawner>();
         spawner->cubes = spec.cubes;
-        spawner->xDistance = left ? -kSpawnerSpacing : kSpawnerSpacing;
+        spawner->xDistance = row.left ? -kSpawnerSpacing : kSpawnerSpacing;
         GameObject* anchor = scene.CreateObject("SpawnerRef", object);
         Vec3 cellPosition = cell->gameObject().position();
         Vec3 board = cell->gameObject().parent()->position();
-        anchor->SetPosition({board.x + (left ? -outward : outward), cellPosition.y + kCubeRestHeight, cellPosition.z});
+        anchor->SetPosition({board.x + row.x, cellPosition.y + kCubeRestHeight, board.z + row.z});
         spawner->refCube = anchor;
 
         GameObject* label = scene.CreateObject("Count", object);
@@ -122,14 +113,6 @@ void BuildGroups(Scene& scene, GameObject* root, const LevelData& level, Built& 
 }
 
 }  // namespace
-
-float LineX(const LevelData& level, int line) {
-    return (static_cast<float>(line) - 0.5f * static_cast<float>(level.lineCount() - 1)) * kCellSpacing;
-}
-
-float CellZ(const LevelData& level, int cell) {
-    return (0.5f * static_cast<float>(level.rowCount() - 1) - static_cast<float>(cell)) * kCellSpacing;
-}
 
 Template BuildLevelTemplate(const LevelData& level) {
     std::string name = level.name.empty() ? level.file : level.name;
