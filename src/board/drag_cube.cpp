@@ -39,8 +39,10 @@ Vec3 DragCube::PointOnPlane(const Plane& plane, const Ray& ray, float& t) {
 void DragCube::Update() {
     if (cantClickGrid) return;
     const Input& input = Input::Current();
-    // A press on the interface (a button, a popup) never picks up the cube behind it.
-    if (input.GetMouseButtonDown() && !EventSystem::IsPointerOverUI()) {
+    // A press on the interface (a button, a popup) never picks up the cube behind it; a level
+    // lost, or whose budget ran out, takes no more moves.
+    bool canMove = !LevelManager::IsLevelFailed && !LevelManager::IsFailPending;
+    if (input.GetMouseButtonDown() && canMove && !EventSystem::IsPointerOverUI()) {
         Press(targetCamera->ScreenPointToRay(input.mousePosition()));
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();

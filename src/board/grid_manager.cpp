@@ -103,6 +103,9 @@ bool GridManager::IsCompletable(const std::vector<Ref<GridSingle>>& line) const 
 }
 
 void GridManager::CheckIfAnyLineCompleted() {
+    // Behind a fail popup (or after the win) nothing on the board changes the outcome; a
+    // play-on checks again.
+    if (LevelManager::IsLevelCompleted || LevelManager::IsLevelFailed) return;
     for (const auto& line : lineGrids) {
         if (!IsCompletable(line)) continue;
         StartRoutine(LineCompleteCor(line));
@@ -115,7 +118,10 @@ void GridManager::CheckIfAnyLineCompleted() {
     for (const auto& cell : *myGrids) {
         if (!cell->myCube) return;
     }
-    Tweens::DelayedCall(1.0f, [] { LevelManager::Instance->LevelFailed(FailType::NORMAL); });
+    int attempt = LevelManager::Attempt();
+    Tweens::DelayedCall(1.0f, [attempt] {
+        if (attempt == LevelManager::Attempt()) LevelManager::Instance->LevelFailed(FailType::NORMAL);
+    });
 }
 
 Routine GridManager::LineCompleteCor(std::vector<Ref<GridSingle>> completedLine) {

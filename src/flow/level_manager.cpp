@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "board/grid_manager.h"
 #include "board/rope_manager.h"
 #include "feedback/sfx_manager.h"
 #include "feedback/vfx_manager.h"
@@ -27,6 +28,7 @@ const bool kResetRegistered = [] {
     Engine::AddResetHook([] {
         LevelManager::IsLevelCompleted = false;
         LevelManager::IsLevelFailed = false;
+        LevelManager::IsFailPending = false;
         LevelManager::MoveCount = 0;
         LevelManager::LevelTime = 0.0f;
     });
@@ -64,6 +66,7 @@ const Template& LevelManager::ChooseTemplate() {
 }
 
 void LevelManager::SetLevel() {
+    ++_attempt;
     if (_currentLevel) {
         gameObject().scene().Destroy(&_currentLevel->gameObject());
         _currentLevel = nullptr;
@@ -88,17 +91,27 @@ void LevelManager::SpawnLevel() {
 void LevelManager::PreLevelSettings() {
     IsLevelCompleted = false;
     IsLevelFailed = false;
+    IsFailPending = false;
     CanvasManager::SetLevelText();
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->StopTickTockSound();
+    // Each level shows only the budgets it has: a panel left from the last level would show
+    // its frozen time or moves.
     if (_currentLevel->moveCount > 0) {
         CanvasManager::ShowAPanel(PanelType::MoveCountPanel);
         MoveCount = _currentLevel->moveCount;
         CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
+    } else {
+        CanvasManager::HideAPanel(PanelType::MoveCountPanel);
+        MoveCount = 0;
     }
     if (_currentLevel->levelTimeBySeconds > 0.0f) {
         CanvasManager::ShowAPanel(PanelType::TimerPanel);
         LevelTime = _currentLevel->levelTimeBySeconds;
         CanvasManager::SetTimer(PanelType::TimerPanel, LevelTime);
+    } else {
+        CanvasManager::StopTimer();
+        CanvasManager::HideAPanel(PanelType::TimerPanel);
+        LevelTime = 0.0f;
     }
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->PlayBGSound();
 }
@@ -150,8 +163,11 @@ void LevelManager::NextLevelCor(int rewardCount) {
 }
 
 void LevelManager::LevelFailed(FailType failType) {
-    if (IsLevelCompleted) return;
+    // One loss per attempt: two board checks that both find the board full, or a clock that
+    // runs out behind the popup, add no second sound series, popup or analytics event.
+    if (IsLevelCompleted || IsLevelFailed) return;
     IsLevelFailed = true;
+    IsFailPending = false;
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->StopTickTockSound();
     StartRoutine(LevelFailCor(failType));
     DataTracker::Instance->LevelFail(PermenantLevelCount());
@@ -170,6 +186,8 @@ Routine LevelManager::LevelFailCor(FailType failType) {
 void LevelManager::ContinueLevelAfterFail(FailType failType) {
     IsLevelCompleted = false;
     IsLevelFailed = false;
+    IsFailPending = false;
+    ++_attempt;
     // The count-down restarts from the whole of LevelTime, additions included.
     if (failType == FailType::TIME) {
         CanvasManager::SetTimer(PanelType::TimerPanel, LevelTime);
@@ -177,6 +195,9 @@ void LevelManager::ContinueLevelAfterFail(FailType failType) {
         CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
     }
     CanvasManager::HideAPanel(PanelType::Level_Failed_Panel);
+    // Nothing on the board moved the outcome behind the popup; a line that filled meanwhile
+    // (a spawner's refill) closes now.
+    if (GridManager::Instance) GridManager::Instance->CheckIfAnyLineCompleted();
 }
 
 void LevelManager::RestartLevel() {
@@ -198,25 +219,38 @@ void LevelManager::DecreaseMoveCount() {
     --MoveCount;
     CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
     if (MoveCount <= 0) {
+        // The budget is spent: no further move, and the failure a second later (real time).
+        if (!IsLevelCompleted && !IsLevelFailed) IsFailPending = true;
         Ref<LevelManager> self(this);
+        int attempt = _attempt;
         Tweens::DelayedCall(
-            1.0f, [self] {
-                if (self) self->StartRoutine(self->MoveFailCor());
+            1.0f, [self, attempt] {
+                if (self && attempt == _attempt) self->StartRoutine(self->FailAfterBoardingCor(FailType::MOVE, attempt));
             },
             true);
     }
 }
 
-// A move that completes the last line must win: its boat boards and sails for longer than the
-// second the failure waits. So the failure waits, too, until no line is boarding any more (a
-// sailing boat's successor checks the board 0.15 s after it comes in).
-Routine LevelManager::MoveFailCor() {
+void LevelManager::FailWhenBoardingEnds(FailType failType) {
+    if (!IsLevelCompleted && !IsLevelFailed) IsFailPending = true;
+    StartRoutine(FailAfterBoardingCor(failType, _attempt));
+}
+
+// A move or a line that closed in time decides the level: its boat boards and sails for longer
+// than a budget's failure would wait. So the failure waits until no line is boarding any more;
+// after the last boat the level is won by then. For the move budget a line left full for the
+// next boat closes too (its check comes 0.15 s after the boat comes in); the clock has run out,
+// so for it the next boat takes no line and the failure comes as the boarding ends.
+Routine LevelManager::FailAfterBoardingCor(FailType failType, int attempt) {
     auto boarding = [] { return BoatController::ActiveBoat && BoatController::ActiveBoat->boatFull; };
     while (boarding()) {
-        co_await WaitUntil([boarding] { return !boarding(); });
+        co_await WaitUntil([boarding, attempt] { return !boarding() || attempt != _attempt; });
+        if (attempt != _attempt) co_return;
+        if (failType != FailType::MOVE) break;
         co_await WaitForSecondsRealtime(0.3f);
+        if (attempt != _attempt) co_return;
     }
-    OnMoveCountEnd();
+    LevelFailed(failType);
 }
 
 void LevelManager::AddTimeAdmin(float time) {

@@ -34,6 +34,8 @@ public:
 
     static inline bool IsLevelCompleted = false;
     static inline bool IsLevelFailed = false;
+    // A budget ran out and its failure waits for a boarding under way: no more moves meanwhile.
+    static inline bool IsFailPending = false;
     static inline int MoveCount = 0;
     static inline float LevelTime = 0.0f;
 
@@ -50,6 +52,11 @@ public:
     void RestartLevel();
     void OnNextLevelClicked(int rewardCount);
     void OnLevelTimeOut() { LevelFailed(FailType::TIME); }
+    // A budget ran out: the failure comes once no line is boarding, in the same attempt only
+    // (a rebuild or a play-on in between cancels it). A line that closed in time decides.
+    void FailWhenBoardingEnds(FailType failType);
+    // Counts builds and play-ons, so a failure scheduled in one attempt never reaches the next.
+    static int Attempt() { return _attempt; }
     void DecreaseMoveCount();
     void AddTimeAdmin(float time);
     void AddMoveAdmin(int count);
@@ -73,7 +80,8 @@ private:
     void NextLevelCor(int rewardCount);  // runs to its end at once: no waits
     Routine RestartLevelCor();
     void OnMoveCountEnd() { LevelFailed(FailType::MOVE); }
-    Routine MoveFailCor();
+    Routine FailAfterBoardingCor(FailType failType, int attempt);
+    static inline int _attempt = 0;
     const Template& ChooseTemplate();
 };
 

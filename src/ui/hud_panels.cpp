@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_tweens.h"
+#include "ui/canvas_manager.h"
 
 namespace quayside {
 namespace {
@@ -67,11 +68,19 @@ void TimerPanel::StopTimer() {
 void TimerPanel::UpdateTimerText(float time) { mainText->text = FormatMinutesSeconds(std::max(time, 0.0f)); }
 
 void TimerPanel::TimerFinished() {
-    if (LevelManager* levels = LevelManager::Instance.Get()) levels->LevelFailed(FailType::TIME);
+    // A line that closed in time still boards and may win: the failure waits for it.
+    if (LevelManager* levels = LevelManager::Instance.Get()) levels->FailWhenBoardingEnds(FailType::TIME);
+}
+
+bool TimerPanel::IsPaused() {
+    // No one can play behind the fail popup or the settings, so the clock must not run out there.
+    if (LevelManager::IsLevelFailed) return true;
+    UIPanelBase* settings = CanvasManager::GetPanel(PanelType::Settings_Panel);
+    return settings && settings->holder && settings->holder->activeInHierarchy();
 }
 
 void TimerPanel::Update() {
-    if (!timerRunning) return;
+    if (!timerRunning || IsPaused()) return;
     // Tested before it is decreased: the level fails on the frame after the time ran out.
     if (timeRemaining > 0.0f) {
         timeRemaining -= Time::deltaTime();

@@ -7,7 +7,8 @@
 // waits for the loading cover to go), counting, and back to idle when the time runs out (the
 // level fails with FailType::TIME) or on StopTimer. It counts scaled time in Update, so only
 // while its own component is active; the warning (red label, tick-tock) fires at most once
-// per start, on the first frame with less than ten seconds left.
+// per start, on the first frame with less than ten seconds left. It holds still behind the
+// fail popup and the settings panel.
 #include "platform/routine/routine.h"
 #include "platform/tween/tween.h"
 #include "ui/ui_panel_base.h"
@@ -51,6 +52,8 @@ public:
     void StopTimer();  // keeps the label's text and colour
     void UpdateTimerText(float time);  // "mm:ss"; a negative time shows 00:00
     void TimerFinished();
+    // The clock holds while the level is lost (the fail popup is up) and while the settings are open.
+    static bool IsPaused();
 
 protected:
     void Update() override;

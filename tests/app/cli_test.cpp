@@ -130,3 +130,86 @@ TEST(Cli, TheAutomaticPlayerWinsLevelsInARowAndPrintsItsTable) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+// Where a step first shows in the trace, npos when it never does.
+std::size_t At(const std::string& text, const std::string& step) { return text.find(step); }
+
+// The line closes at about 4 s, with the clock (3 s from the cover going at 3 s) still
+// running; the boat boards until 6.5 s, past the clock's end.
+constexpr const char* kLateBoardingBoard = R"("levelTimeBySeconds": 3, "board": ["RED . BLUE", ". RED BLUE"])";
+
+TEST(Cli, ALineThatClosesBeforeTheClockRunsOutWinsTheLevelWhenItIsTheLast) {
+    testing_support::TempFolder folder;
+    std::string level = folder.Write("last.json", std::string(R"({"boatColors": ["RED"], )") + kLateBoardingBoard + "}");
+    std::string script = folder.Write("script.txt", "wait 3.3\ndrag 1 1 to 0 1\nwait 6\n");
+    std::string trace = folder.Path("trace.jsonl");
+    Outcome run = Quayside("--headless --seconds 11 --levels " + level + " --script " + script + " --trace " + trace +
+                           " --prefs " + folder.Path("prefs.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string text = Read(trace);
+    EXPECT_EQ(Count(text, R"("text":"LevelComplete1")"), 1u) << text;
+    EXPECT_EQ(Count(text, R"("text":"LevelFail1")"), 0u) << text;
+    EXPECT_EQ(Count(text, R"("panel":"Level_Failed_Panel","shown":true)"), 0u) << text;
+}
+
+// Not the last line: the clock's failure waits for the boat to sail, and the next boat takes
+// no line meanwhile; the play-on then finds a boat at the quay and its full line closes. The
+// next level has neither budget, and both panels go.
+TEST(Cli, TheClockFailureWaitsForTheBoardingAndAPlayOnFindsTheNextBoat) {
+    testing_support::TempFolder folder;
+    std::string catalogue = folder.Write("levels/catalogue.json", R"({"levels": ["a.json", "b.json"]})");
+    folder.Write("levels/a.json", std::string(R"({"moveCount": 9, "boatColors": ["RED", "BLUE"], )") +
+                                      kLateBoardingBoard + "}");
+    folder.Write("levels/b.json", R"({"boatColors": ["RED"], "board": ["RED . BLUE", ". RED BLUE"]})");
+    std::string script = folder.Write("script.txt",
+                                      "key C\nwait 3.3\ndrag 1 1 to 0 1\nwait 8\ntap PlayOnButton\nwait 8\n"
+                                      "tap NextLevelButton\nwait 1\n");
+    std::string trace = folder.Path("trace.jsonl");
+    Outcome run = Quayside("--headless --tester --seconds 24 --levels " + catalogue + " --script " + script +
+                           " --trace " + trace + " --prefs " + folder.Path("prefs.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string text = Read(trace);
+    std::size_t sailed = At(text, R"("clip":"Swiiish")");
+    std::size_t failed = At(text, R"("text":"LevelFail1")");
+    ASSERT_NE(sailed, std::string::npos) << text;
+    ASSERT_NE(failed, std::string::npos) << text;
+    EXPECT_LT(sailed, failed) << "the failure came while the boat boarded\n" << text;
+    EXPECT_EQ(Count(text, R"("text":"LevelFail1")"), 1u) << text;
+    std::size_t playedOn = At(text, R"("panel":"Level_Failed_Panel","shown":false)");
+    std::size_t won = At(text, R"("text":"LevelComplete1")");
+    ASSERT_NE(won, std::string::npos) << text;
+    EXPECT_LT(playedOn, won) << text;
+    std::size_t next = At(text, R"("panel":"Next_Level_Panel","shown":false)");
+    ASSERT_NE(next, std::string::npos) << text;
+    EXPECT_NE(text.find(R"("panel":"TimerPanel","shown":false)", next), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("panel":"MoveCountPanel","shown":false)", next), std::string::npos) << text;
+}
+
+// The drop fills the board's last free cell and the spawner's refill fills the cell it left:
+// both checks find a full board, and the level is lost once.
+TEST(Cli, AFullBoardIsOneLossWithOneSoundSeriesOnePopupAndOneEvent) {
+    testing_support::TempFolder folder;
+    std::string level = folder.Write("full.json", R"({"boatColors": ["GREEN"], "board": ["RED . BLUE"],
+        "spawners": [{"cell": [0, 0], "cubes": ["YELLOW", "GREEN"]}]})");
+    std::string script = folder.Write("script.txt", "wait 3.3\ndrag 0 0 to 1 0\nwait 4\n");
+    std::string trace = folder.Path("trace.jsonl");
+    Outcome run = Quayside("--headless --seconds 9 --levels " + level + " --script " + script + " --trace " + trace +
+                           " --prefs " + folder.Path("prefs.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string text = Read(trace);
+    for (const char* once : {R"("text":"LevelFail1")", R"("clip":"SoftFail")", R"("clip":"ErrorNotification")",
+                             R"("panel":"Level_Failed_Panel","shown":true)", R"("event":"game_finished")"}) {
+        EXPECT_EQ(Count(text, once), 1u) << once << "\n" << text;
+    }
+    EXPECT_EQ(Count(Read(folder.Path("analytics.jsonl")), "game_finished"), 1u);
+}
+
+}  // namespace

@@ -69,12 +69,12 @@ TEST_F(LevelFlowTest, ALoopCountOutsideTheCatalogueIsClampedWithAWarning) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "levelLoopCount 7 is outside the catalogue of 3 levels; using 3"), 1);
 }
 
-TEST_F(LevelFlowTest, BudgetsAreTakenOnlyFromLevelsThatHaveThem) {
+TEST_F(LevelFlowTest, ALevelWithoutBudgetsKeepsNoneFromTheLastOne) {
     LevelManager::MoveCount = 5;
     LevelManager::LevelTime = 33.0f;
     Start(1, 1, {{0, 0.0f}});
-    EXPECT_EQ(LevelManager::MoveCount, 5);
-    EXPECT_FLOAT_EQ(LevelManager::LevelTime, 33.0f);
+    EXPECT_EQ(LevelManager::MoveCount, 0);
+    EXPECT_FLOAT_EQ(LevelManager::LevelTime, 0.0f);
 }
 
 TEST_F(LevelFlowTest, ALevelWithBudgetsSetsThem) {
@@ -191,12 +191,15 @@ TEST_F(LevelOutcomeTest, AWinAfterAnUncontinuedLossChangesNothing) {
     EXPECT_FALSE(log.Contains(LogLevel::Debug, "LevelComplete1"));
 }
 
-TEST_F(LevelOutcomeTest, ALossAfterAWinChangesNothingAndASecondLossRunsAgain) {
+TEST_F(LevelOutcomeTest, OneLossPerAttemptAndNoLossAfterAWin) {
     levels->LevelFailed(FailType::NORMAL);
-    levels->LevelFailed(FailType::TIME);
+    levels->LevelFailed(FailType::TIME);  // the clock behind the popup: no second loss
+    EXPECT_EQ(Fails(), 1);
+    levels->ContinueLevelAfterFail(FailType::NORMAL);
+    EXPECT_FALSE(LevelManager::IsLevelFailed);
+    levels->LevelFailed(FailType::TIME);  // a new attempt may be lost again
     EXPECT_EQ(Fails(), 2);
     levels->ContinueLevelAfterFail(FailType::TIME);
-    EXPECT_FALSE(LevelManager::IsLevelFailed);
     levels->LevelCompleted();
     levels->LevelFailed(FailType::MOVE);
     EXPECT_EQ(Fails(), 2);
@@ -215,12 +218,22 @@ TEST_F(LevelOutcomeTest, TheLastMoveFailsTheLevelOneRealSecondLater) {
     EXPECT_EQ(Fails(), 1);
 }
 
-TEST_F(LevelOutcomeTest, EachMoveBelowZeroSchedulesOneMoreFailure) {
+TEST_F(LevelOutcomeTest, MovesBelowZeroStillFailOnceAndARebuildCancelsTheFailure) {
     LevelManager::MoveCount = 0;
     levels->DecreaseMoveCount();
     levels->DecreaseMoveCount();
     Seconds(1.1);
-    EXPECT_EQ(Fails(), 2);
+    EXPECT_EQ(Fails(), 1);
+
+    levels->RestartLevel();
+    Seconds(1.1);  // rebuilt
+    log.Clear();
+    LevelManager::MoveCount = 1;
+    levels->DecreaseMoveCount();
+    levels->RestartLevel();  // the next build comes before the failure's second is up
+    Seconds(3.0);
+    EXPECT_EQ(Fails(), 0);
+    EXPECT_FALSE(LevelManager::IsLevelFailed);
 }
 
 TEST_F(LevelOutcomeTest, NextLevelBuildsTheStoredPositionAtOnce) {

@@ -77,8 +77,10 @@ TEST_F(LevelPlayTest, LevelsWithoutAMoveBudgetCountNoMoves) {
     LevelData level = MakeLevel({"RED . BLUE"}, {Colors::GREEN});
     LevelManager::MoveCount = 4;
     PlayAndWaitForPassengers(level);
+    EXPECT_EQ(LevelManager::MoveCount, 0);  // nothing kept from a level before
     DragCell(0, 0, 1, 0);
-    EXPECT_EQ(LevelManager::MoveCount, 4);
+    EXPECT_EQ(LevelManager::MoveCount, 0);
+    EXPECT_EQ(CubeOn(1, 0)->cubeColor, Colors::RED);
 }
 
 }  // namespace
