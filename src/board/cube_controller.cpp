@@ -62,7 +62,9 @@ void CubeController::CheckForClosestGrid() {
 bool CubeController::CheckForForbiddenGrid(const GridSingle* grid) const {
     for (const ConnectorInfo& link : connectors) {
         CubeController* other = link.cube.Get();
-        if (!other || !other->fakeRope || !other->fakeRope->activeInHierarchy()) continue;
+        // Only the cubes still in this cube's piece come along.
+        if (!other || !multipleBox || other->multipleBox != multipleBox) continue;
+        if (!other->fakeRope || !other->fakeRope->activeInHierarchy()) continue;
         GridSingle* target = GridManager::Instance->GetGridAtOffset(grid, static_cast<int>(std::trunc(link.offset.x)),
                                                                     static_cast<int>(std::trunc(link.offset.y)));
         if (target && target->myCube) return false;
@@ -91,6 +93,15 @@ void CubeController::SetGrid() {
         possibleGrid->HighlightGrid(false);
         possibleGrid = nullptr;
         if (!myGrid) {
+            StartRoutine(SettleCor());
+            return;
+        }
+    }
+    if (!possibleGrid && myGrid && myGrid->myCube && myGrid->myCube != this) {
+        // Home was taken too: the nearest free cell, never one that holds a cube.
+        CheckForClosestGrid();
+        if (!possibleGrid) {
+            searchForGrids = true;
             StartRoutine(SettleCor());
             return;
         }
@@ -152,7 +163,7 @@ void CubeController::CloseCube() {
 void CubeController::OpenCubeAgain() {
     stickyCubes = false;
     fakeRope->SetActive(false);
-    multipleBox->RemoveCollidersForCube(this);
+    if (multipleBox) multipleBox->RemoveCollidersForCube(this);
     boxCollider->SetEnabled(true);
     DestroyRopes();
 }

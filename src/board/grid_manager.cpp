@@ -54,6 +54,16 @@ GridSingle* GridManager::GetGridAtOffset(const GridSingle* startGrid, int xIndex
     return nullptr;
 }
 
+std::optional<std::pair<int, int>> GridManager::CellIndex(const GridSingle* cell) const {
+    if (!cell) return std::nullopt;
+    for (std::size_t line = 0; line < lineGrids.size(); ++line) {
+        const auto& cells = lineGrids[line];
+        auto it = std::find(cells.begin(), cells.end(), cell);
+        if (it != cells.end()) return std::pair<int, int>(static_cast<int>(line), static_cast<int>(it - cells.begin()));
+    }
+    return std::nullopt;
+}
+
 GridSingle* GridManager::FindGridWithOffset(const GridSingle* startGrid, const Vec3& offset) const {
     if (!startGrid || !myGrids) return nullptr;
     Vec3 target = startGrid->gameObject().position() + offset;

@@ -3,6 +3,7 @@
 // a line, cells by descending z), the lookups cubes and groups use, and line completion.
 // Comes with each level and is destroyed with it; the newest board is the Instance.
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -29,6 +30,8 @@ public:
     static void SetCompletedBridgeCount(int value);
 
     GridSingle* GetGridAtOffset(const GridSingle* startGrid, int xIndexOffset, int zIndexOffset) const;
+    // The cell's (line index, cell index), or none for a cell not on this board.
+    std::optional<std::pair<int, int>> CellIndex(const GridSingle* cell) const;
     GridSingle* FindGridWithOffset(const GridSingle* startGrid, const Vec3& offset) const;
     GridSingle* GetClosestGrid(const CubeController* cube, const std::vector<CubeController*>& neighbourCubes) const;
     // After every placement: the first full line (smallest x) of the active boat's colour

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "board/cube_controller.h"
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
+#include "board/linked_pieces.h"
 #include "board/rope_manager.h"
+#include "board/rope_point.h"
 #include "flow/level_holder.h"
 #include "flow/level_manager.h"
+#include "platform/assets/assets.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
@@ -23,6 +28,7 @@ void MultipleBox::SetStickClicked(bool value) { Engine::Current().prefs().SetInt
 void MultipleBox::Start() { StartRoutine(StartCor()); }
 
 Routine MultipleBox::StartCor() {
+    if (_formed) co_return;
     if (cubes.size() < 2) {
         Log::Error("This script requires at least two cubes.");
         co_return;
@@ -39,20 +45,67 @@ void MultipleBox::ChooseLeader() {
     for (auto& cube : cubes) cube->stickyCubes = cube != leaderCube;
 }
 
+std::vector<MultipleBox::Placement> MultipleBox::PlacementAt(GridSingle* leaderCell) const {
+    CubeController* leader = leaderCube.Get();
+    if (!leader || !leaderCell) return {};
+    auto fits = [this](GridSingle* cell) {
+        if (!cell) return false;
+        CubeController* holder = cell->myCube.Get();
+        return !holder || std::find(cubes.begin(), cubes.end(), holder) != cubes.end();
+    };
+    if (!fits(leaderCell)) return {};
+    std::vector<Placement> placement{{leader, leaderCell}};
+    for (const auto& member : cubes) {
+        if (!member || member == leader) continue;
+        auto link = std::find_if(leader->connectors.begin(), leader->connectors.end(),
+                                 [&member](const ConnectorInfo& info) { return info.cube == member; });
+        if (link == leader->connectors.end()) return {};
+        GridSingle* cell = GridManager::Instance->GetGridAtOffset(
+            leaderCell, static_cast<int>(std::trunc(link->offset.x)), static_cast<int>(std::trunc(link->offset.y)));
+        if (!fits(cell)) return {};
+        placement.push_back({member.Get(), cell});
+    }
+    return placement;
+}
+
+std::vector<MultipleBox::Placement> MultipleBox::NearestPlacement() const {
+    if (!GridManager::Instance->myGrids || !leaderCube) return {};
+    std::vector<GridSingle*> cells;
+    for (const auto& cell : *GridManager::Instance->myGrids) {
+        if (cell) cells.push_back(cell.Get());
+    }
+    Vec3 from = leaderCube->gameObject().position();
+    std::stable_sort(cells.begin(), cells.end(), [from](GridSingle* a, GridSingle* b) {
+        return glm::distance(from, a->gameObject().position()) < glm::distance(from, b->gameObject().position());
+    });
+    for (GridSingle* cell : cells) {
+        if (auto placement = PlacementAt(cell); !placement.empty()) return placement;
+    }
+    return {};
+}
+
+// A drop counts only if every cube of the group gets a free cell there; otherwise the whole
+// group goes home, and costs no move. Only when released cubes have taken a cell of home too
+// does it go to the nearest place where it fits whole.
 void MultipleBox::SetLeaderAndArrangeFollowers() {
     CubeController* leader = leaderCube.Get();
-    leader->SetGrid();
-    for (const ConnectorInfo& link : leader->connectors) {
-        CubeController* follower = link.cube.Get();
-        if (!follower || !follower->fakeRope || !follower->fakeRope->activeInHierarchy()) continue;
-        GridSingle* cell = GridManager::Instance->GetGridAtOffset(
-            leader->myGrid.Get(), static_cast<int>(std::trunc(link.offset.x)), static_cast<int>(std::trunc(link.offset.y)));
-        if (cell && !cell->myCube) {
-            follower->SetGridForMultiple(cell);
-        } else {
-            Log::Warning(follower->gameObject().name + " i\uFFFDin uygun bir grid bulunamad\uFFFD.");
+    if (!leader) return;
+    std::vector<Placement> placement = PlacementAt(leader->possibleGrid.Get());
+    if (placement.empty()) placement = PlacementAt(leader->myGrid.Get());
+    if (placement.empty()) placement = NearestPlacement();
+    if (placement.empty()) {
+        // Nowhere whole: each cube takes its own nearest free cell, and the group comes apart
+        // where its cubes no longer join up.
+        for (const auto& member : cubes) {
+            if (!member) continue;
+            member->cantSearchForGrids = false;
+            member->CheckForClosestGrid();
+            if (member->possibleGrid && !member->possibleGrid->myCube) member->SetGridForMultiple(member->possibleGrid.Get());
         }
+        SplitIntoPieces();
+        return;
     }
+    for (const Placement& place : placement) place.cube->SetGridForMultiple(place.cell);
 }
 
 void MultipleBox::CubesLookGrids() {
@@ -128,17 +181,99 @@ void MultipleBox::RemoveCollidersForCube(CubeController* cube) {
             ++it;
         }
     }
-    bool wasLeader = leaderCube == cube;
     std::erase(cubes, Ref<CubeController>(cube));
+    if (cube->multipleBox == this) cube->multipleBox = nullptr;
     if (LevelManager::Instance && LevelManager::Instance->_currentLevel) {
         cube->gameObject().SetParent(&LevelManager::Instance->_currentLevel->gameObject(), true);
     }
+    if (_splitting) return;
     if (cubes.empty()) {
         scene.Destroy(&gameObject());
-    } else if (cubes.size() == 1) {
-        cubes.front()->OpenCubeAgain();
-    } else if (wasLeader) {
+        return;
+    }
+    SplitIntoPieces();
+}
+
+void MultipleBox::SplitIntoPieces() {
+    std::vector<LinkedCell> cells;
+    std::vector<Ref<CubeController>> members;
+    for (const auto& member : cubes) {
+        if (!member) continue;
+        auto index = GridManager::Instance ? GridManager::Instance->CellIndex(member->myGrid.Get()) : std::nullopt;
+        // A cube on no cell joins nothing; far enough away to touch no other.
+        members.push_back(member);
+        cells.push_back(index ? *index : LinkedCell(-1000 - static_cast<int>(members.size()) * 10, 0));
+    }
+    std::vector<std::vector<std::size_t>> pieces = quayside::SplitIntoPieces(cells);
+    if (pieces.size() == 1 && pieces.front().size() >= 2) {
+        if (leaderCube != cubes.front()) ChooseLeader();
+        return;
+    }
+
+    _splitting = true;
+    std::vector<MultipleBox*> groups;
+    Ref<MultipleBox> self(this);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::vector<std::size_t>& piece = pieces[k];
+        if (piece.size() == 1) {
+            CubeController* alone = members[piece.front()].Get();
+            alone->multipleBox = this;
+            alone->OpenCubeAgain();
+            continue;
+        }
+        if (k == 0) {
+            groups.push_back(this);
+            continue;
+        }
+        // Another piece of two or more: a group of its own, made whole at once, its ropes kept.
+        const Template* groupTemplate = gameObject().scene().engine().assets().Load<Template>("Group");
+        if (!groupTemplate) continue;
+        GameObject* object = gameObject().scene().Instantiate(*groupTemplate, gameObject().position(), Identity(),
+                                                              gameObject().parent());
+        object->name = gameObject().name + " piece";
+        auto* group = object->GetComponent<MultipleBox>();
+        group->colliderScale = colliderScale;
+        group->PhysicMaterial = PhysicMaterial;
+        group->justOnceForLevel = true;
+        group->_formed = true;
+        for (std::size_t at : piece) {
+            CubeController* member = members[at].Get();
+            RemoveCollidersForCube(member);
+            member->gameObject().SetParent(object, true);
+            group->cubes.emplace_back(member);
+        }
+        group->ChooseLeader();
+        for (auto& member : group->cubes) member->ReadyForMultipleMove(group);
+        group->CreateConnectingColliders(false);
+        groups.push_back(group);
+    }
+    if (!self) return;
+    _splitting = false;
+    if (cubes.empty()) {
+        gameObject().scene().Destroy(&gameObject());
+    } else {
         ChooseLeader();
+        CreateConnectingColliders(false);
+    }
+    DestroyRopesBetweenPieces(groups);
+}
+
+// A rope whose two ends now hang on cubes of different pieces ties nothing together.
+void MultipleBox::DestroyRopesBetweenPieces(const std::vector<MultipleBox*>& pieces) {
+    std::map<GameObject*, std::set<const MultipleBox*>> piecesOfRope;
+    std::map<GameObject*, RopePoint*> anEnd;
+    for (const MultipleBox* piece : pieces) {
+        for (const auto& member : piece->cubes) {
+            if (!member) continue;
+            for (RopePoint* point : member->gameObject().GetComponentsInChildren<RopePoint>()) {
+                if (!point->parent) continue;
+                piecesOfRope[point->parent.Get()].insert(piece);
+                anEnd[point->parent.Get()] = point;
+            }
+        }
+    }
+    for (const auto& [rope, holders] : piecesOfRope) {
+        if (holders.size() > 1) anEnd[rope]->DestroyRope();
     }
 }
 

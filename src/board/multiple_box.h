@@ -18,6 +18,7 @@ namespace quayside {
 using namespace engine;
 
 class CubeController;
+class GridSingle;
 
 class MultipleBox : public Component {
 public:
@@ -40,15 +41,33 @@ public:
     void CubesLookGrids();
     void CubesSetGrid();
     void CreateConnectingColliders(bool onClick);
+    // The cube leaves the group (it closes into a bridge, or is left alone). The cubes that
+    // remain come apart into pieces by the linked-pieces rule: the piece of the earliest-listed
+    // cube stays this group, every other piece of two or more becomes a group of its own, and
+    // a cube left alone is a single cube again.
     void RemoveCollidersForCube(CubeController* cube);
 
 protected:
     void Start() override;
 
 private:
+    struct Placement {
+        CubeController* cube;
+        GridSingle* cell;
+    };
+
     Routine StartCor();
     // A rope from the rope manager, its two ends fastened to the pair's rope anchors.
     void AttachRope(CubeController* a, CubeController* b);
+    // Where every cube of the group goes with the leader on leaderCell: empty unless each one
+    // has a cell there that is free (or held by a cube of this group).
+    std::vector<Placement> PlacementAt(GridSingle* leaderCell) const;
+    std::vector<Placement> NearestPlacement() const;
+    void SplitIntoPieces();
+    void DestroyRopesBetweenPieces(const std::vector<MultipleBox*>& pieces);
+
+    bool _formed = false;      // made by a split: already formed, its start routine has nothing to do
+    bool _splitting = false;   // cubes leaving during a split only leave
 };
 
 }  // namespace quayside

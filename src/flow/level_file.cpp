@@ -15,6 +15,8 @@
 #include <sstream>
 #include <utility>
 
+#include "board/linked_pieces.h"
+
 namespace quayside {
 namespace {
 namespace fs = std::filesystem;
@@ -419,37 +421,20 @@ std::vector<SpawnerSpec> ParseSpawners(const json& v, const Board* board, Proble
     return spawners;
 }
 
-bool Touching(CellRef a, CellRef b) { return std::abs(a.line - b.line) + std::abs(a.cell - b.cell) == 1; }
-
 // The index of the first cube cut off from the group's largest connected part, if any.
 std::optional<std::size_t> DetachedCube(const std::vector<CellRef>& cubes) {
-    std::vector<int> part(cubes.size(), -1);
-    std::vector<std::size_t> partSize;
-    for (std::size_t start = 0; start < cubes.size(); ++start) {
-        if (part[start] >= 0) continue;
-        int id = static_cast<int>(partSize.size());
-        partSize.push_back(0);
-        std::vector<std::size_t> pending{start};
-        part[start] = id;
-        while (!pending.empty()) {
-            std::size_t at = pending.back();
-            pending.pop_back();
-            ++partSize.back();
-            for (std::size_t other = 0; other < cubes.size(); ++other) {
-                if (part[other] < 0 && Touching(cubes[at], cubes[other])) {
-                    part[other] = id;
-                    pending.push_back(other);
-                }
-            }
-        }
-    }
-    if (partSize.size() <= 1) return std::nullopt;
+    std::vector<LinkedCell> cells;
+    for (CellRef cube : cubes) cells.emplace_back(cube.line, cube.cell);
+    std::vector<std::vector<std::size_t>> pieces = SplitIntoPieces(cells);
+    if (pieces.size() <= 1) return std::nullopt;
     // Ties keep the part holding the first (leading) cube, so the message names a later one.
-    auto main = static_cast<int>(std::max_element(partSize.begin(), partSize.end()) - partSize.begin());
-    for (std::size_t i = 0; i < cubes.size(); ++i) {
-        if (part[i] != main) return i;
+    auto main = std::max_element(pieces.begin(), pieces.end(),
+                                 [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::size_t first = cubes.size();
+    for (auto piece = pieces.begin(); piece != pieces.end(); ++piece) {
+        if (piece != main) first = std::min(first, piece->front());
     }
-    return std::nullopt;
+    return first;
 }
 
 std::vector<GroupSpec> ParseGroups(const json& v, const Board* board, Problems& problems) {

@@ -9,6 +9,7 @@
 #include <queue>
 #include <utility>
 
+#include "board/linked_pieces.h"
 #include "flow/board_geometry.h"
 
 namespace quayside {
@@ -38,6 +39,7 @@ Cell MakeCell(Colors colour, int id) { return static_cast<Cell>(static_cast<int>
 struct Position {
     std::array<Cell, kMaxCells> cells{};                // by the board's cell order
     std::array<std::uint8_t, kMaxSpawners> released{};  // cubes each spawner has let go
+    std::array<std::uint8_t, kMaxGroupedCubes> leaderOf{};  // by id - 1: the id leading its piece
     std::uint8_t boat = 0;                              // the active boat's index
 };
 
@@ -136,6 +138,8 @@ Position StartPosition(const LevelData& level, const Model& m) {
         int at = m.CellNumber(home.line, home.cell);
         Cell& v = p.cells[static_cast<std::size_t>(at)];
         v = MakeCell(ColourOf(v), static_cast<int>(id));
+        const auto& ids = m.groupIds[static_cast<std::size_t>(m.grouped[id - 1].group)];
+        p.leaderOf[id - 1] = static_cast<std::uint8_t>(ids.front());
     }
     return p;
 }
@@ -206,19 +210,42 @@ Colors TakeSpawnerCube(const Model& m, Position& p, int spawner) {
     return cubes[released++];
 }
 
-// A group left with one cube unlinks it: it is a single cube from then on.
-void UnlinkLoneCubes(const Model& m, Position& p) {
-    for (const auto& ids : m.groupIds) {
-        int present = 0;
-        int last = kNoCell;
-        for (int i = 0; i < m.cellCount; ++i) {
-            int id = IdOf(At(p, i));
-            if (id > 0 && std::find(ids.begin(), ids.end(), id) != ids.end()) {
-                ++present;
-                last = i;
+// Cubes that left their group (into a bridge) split the rest by the linked-pieces rule: each
+// piece of two or more stays a group led by its earliest-listed cube, a cube alone is single.
+void SplitPieces(const Model& m, Position& p) {
+    std::array<int, kMaxGroupedCubes + 1> cellOf{};  // by id: its cell, or -1 once it has left
+    cellOf.fill(kNoCell);
+    for (int i = 0; i < m.cellCount; ++i) {
+        if (int id = IdOf(At(p, i))) cellOf[static_cast<std::size_t>(id)] = i;
+    }
+    // Cubes no longer linked lead nothing: positions differing only there are the same.
+    for (std::size_t id = 1; id <= m.grouped.size(); ++id) {
+        if (cellOf[id] == kNoCell) p.leaderOf[id - 1] = 0;
+    }
+    for (std::size_t leader = 1; leader <= m.grouped.size(); ++leader) {
+        std::vector<int> ids;  // the piece led by `leader`, in the level's order
+        for (std::size_t id = leader; id <= m.grouped.size(); ++id) {
+            if (cellOf[id] != kNoCell && p.leaderOf[id - 1] == leader) ids.push_back(static_cast<int>(id));
+        }
+        if (ids.empty()) continue;
+        std::vector<LinkedCell> cells;
+        for (int id : ids) {
+            CellRef at = m.refs[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(id)])];
+            cells.emplace_back(at.line, at.cell);
+        }
+        for (const auto& piece : SplitIntoPieces(cells)) {
+            int first = ids[piece.front()];
+            for (std::size_t k : piece) {
+                int id = ids[k];
+                Cell& v = At(p, cellOf[static_cast<std::size_t>(id)]);
+                if (piece.size() == 1) {
+                    v = MakeCell(ColourOf(v), 0);
+                    p.leaderOf[static_cast<std::size_t>(id - 1)] = 0;
+                } else {
+                    p.leaderOf[static_cast<std::size_t>(id - 1)] = static_cast<std::uint8_t>(first);
+                }
             }
         }
-        if (present == 1) At(p, last) = MakeCell(ColourOf(At(p, last)), 0);
     }
 }
 
@@ -232,7 +259,7 @@ Result CompleteLine(const Model& m, Position& p, int line) {
     bool lastBoat = p.boat + 1u == m.boats.size();
     const auto& cells = m.lines[static_cast<std::size_t>(line)];
     for (int cell : cells) At(p, cell) = MakeCell(ColourOf(At(p, cell)), 0);
-    UnlinkLoneCubes(m, p);
+    SplitPieces(m, p);
     for (int cell : cells) {
         At(p, cell) = 0;
         int spawner = m.spawnerAt[static_cast<std::size_t>(cell)];
@@ -279,12 +306,13 @@ Result ReleaseAll(const Model& m, Position& p, const std::vector<int>& spawners)
     return Result::Settled;
 }
 
-// The cells of the group's cubes still linked, leader first (the first in the level's order).
-std::vector<int> GroupCells(const Model& m, const Position& p, int group) {
+// The cells of the cubes of the piece led by `leader`, leader first (the level's order).
+std::vector<int> PieceCells(const Model& m, const Position& p, int leader) {
     std::vector<int> cells;
-    for (int id : m.groupIds[static_cast<std::size_t>(group)]) {
+    for (std::size_t id = static_cast<std::size_t>(leader); id <= m.grouped.size(); ++id) {
+        if (p.leaderOf[id - 1] != leader) continue;
         for (int i = 0; i < m.cellCount; ++i) {
-            if (IdOf(At(p, i)) == id) {
+            if (IdOf(At(p, i)) == static_cast<int>(id)) {
                 cells.push_back(i);
                 break;
             }
@@ -306,7 +334,7 @@ bool Drop(const Model& m, Position& p, int from, int to, std::vector<int>& leftS
         return true;
     }
     const GroupedCube& leader = m.grouped[static_cast<std::size_t>(id - 1)];
-    std::vector<int> cells = GroupCells(m, p, leader.group);
+    std::vector<int> cells = PieceCells(m, p, id);
     CellRef target = m.refs[static_cast<std::size_t>(to)];
     std::vector<int> landing;
     std::vector<Cell> values;
@@ -509,6 +537,7 @@ std::uint64_t HashOf(const Model& m, const Position& p) {
     };
     for (int i = 0; i < m.cellCount; ++i) mix(At(p, i));
     for (std::size_t s = 0; s < m.spawnerCubes.size(); ++s) mix(p.released[s]);
+    for (std::size_t id = 0; id < m.grouped.size(); ++id) mix(p.leaderOf[id]);
     mix(p.boat);
     // FNV's low bits are weak, and the table indexes by them.
     h ^= h >> 33;
@@ -520,8 +549,10 @@ std::uint64_t HashOf(const Model& m, const Position& p) {
 bool IsSame(const Model& m, const Position& p, const Position& q) {
     auto cellCount = static_cast<std::ptrdiff_t>(m.cellCount);
     auto spawnerCount = static_cast<std::ptrdiff_t>(m.spawnerCubes.size());
+    auto linkedCount = static_cast<std::ptrdiff_t>(m.grouped.size());
     return p.boat == q.boat && std::equal(p.cells.begin(), p.cells.begin() + cellCount, q.cells.begin()) &&
-           std::equal(p.released.begin(), p.released.begin() + spawnerCount, q.released.begin());
+           std::equal(p.released.begin(), p.released.begin() + spawnerCount, q.released.begin()) &&
+           std::equal(p.leaderOf.begin(), p.leaderOf.begin() + linkedCount, q.leaderOf.begin());
 }
 
 // Positions seen, each pointing at the node that reached it best: open addressing on the
@@ -590,8 +621,8 @@ std::vector<std::pair<int, int>> Drags(const Model& m, const Position& p) {
         Cell v = At(p, from);
         if (!v) continue;
         int id = IdOf(v);
-        int group = id > 0 ? m.grouped[static_cast<std::size_t>(id - 1)].group : -1;
-        if (group >= 0 && GroupCells(m, p, group).front() != from) continue;
+        // A piece is picked up by its leader.
+        if (id > 0 && p.leaderOf[static_cast<std::size_t>(id - 1)] != id) continue;
         for (int to = 0; to < m.cellCount; ++to) {
             if (to == from) continue;
             if (id == 0 && At(p, to)) continue;

@@ -212,4 +212,19 @@ TEST(Cli, AFullBoardIsOneLossWithOneSoundSeriesOnePopupAndOneEvent) {
     EXPECT_EQ(Count(Read(folder.Path("analytics.jsonl")), "game_finished"), 1u);
 }
 
+// The shipped tutorial's pair let go with its leader on the bottom row: the lower cube has no
+// cell, so the pair goes home whole (the next drag starts from its home cell) and nothing is
+// logged.
+TEST(Cli, TheTutorialPairDroppedOffTheBoardGoesHomeWhole) {
+    testing_support::TempFolder folder;
+    std::string script = folder.Write("script.txt", "wait 3.3\ndrag 2 1 to 3 2\nwait 1\ndrag 2 1 to 3 0\nwait 1\n");
+    std::string trace = folder.Path("trace.jsonl");
+    Outcome run = Quayside("--headless --seconds 8 --levels " + std::string(QUAYSIDE_SOURCE_DIR) +
+                           "/assets/levels/003.json --script " + script + " --trace " + trace + " --prefs " +
+                           folder.Path("prefs.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string text = Read(trace);
+    EXPECT_EQ(Count(text, R"("level":"warning")"), 0u) << text;
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "board/multiple_box.h"
 #include "board/rope_manager.h"
 #include "board/spawner.h"
@@ -169,6 +171,115 @@ TEST_F(SpawnerTest, AReleasedCubeThatLosesItsCellKeepsLookingForAnother) {
     CubeOn(2, 0)->DestroyCube();
     Seconds(1.0);
     EXPECT_EQ(CubeOn(2, 0), waiting);
+}
+
+}  // namespace
+
+namespace {
+using namespace quayside;
+
+int Warnings(const engine::LogCapture& log) {
+    int count = 0;
+    for (const auto& line : log.lines()) count += line.level == engine::LogLevel::Warning ? 1 : 0;
+    return count;
+}
+
+// As on "Tied Together": a standing pair let go with its leader on the bottom row has no cell
+// for the lower cube. The drop does not count: the whole pair goes home, spends no move,
+// leaves no cell highlighted and logs nothing.
+TEST_F(GroupTest, AGroupThatDoesNotFitFliesHomeWholeAndSpendsNothing) {
+    LevelData level = MakeLevel({"RED . .", "BLUE . ."});
+    level.moveCount = 5;
+    level.groups.push_back({{{0, 0}, {0, 1}}});
+    PlayLevel(level);
+    CubeController* red = CubeOn(0, 0);
+    CubeController* blue = CubeOn(0, 1);
+    ASSERT_TRUE(red && blue);
+    log.Clear();
+    DragCell(0, 0, 2, 1);
+    Seconds(0.5);
+    EXPECT_EQ(CubeOn(0, 0), red);
+    EXPECT_EQ(CubeOn(0, 1), blue);
+    EXPECT_EQ(LevelManager::MoveCount, 5);
+    EXPECT_EQ(Warnings(log), 0);
+    for (const auto& line : grid()->lineGrids) {
+        for (const auto& cell : line) EXPECT_FALSE(cell->gridHighlighted) << cell->gameObject().name;
+    }
+    for (CubeController* cube : {red, blue}) {
+        EXPECT_FALSE(cube->searchForGrids);
+        EXPECT_LT(glm::distance(cube->gameObject().position(), cube->myGrid->refCube->position()), 0.05f);
+    }
+    DragCell(0, 0, 1, 0);  // a drop that fits still counts
+    EXPECT_EQ(CubeOn(1, 0), red);
+    EXPECT_EQ(CubeOn(1, 1), blue);
+    EXPECT_EQ(LevelManager::MoveCount, 4);
+}
+
+// An S-shaped group whose middle cube boards: the cube left on one side is a single cube,
+// the two on the other stay a pair, and each moves on its own.
+TEST_F(GroupTest, AGroupSplitByABridgeFallsIntoPiecesThatEachMove) {
+    LevelData level = MakeLevel({".    .   BLUE RED", "BLUE RED BLUE ."}, {Colors::RED, Colors::HAKI});
+    level.groups.push_back({{{0, 1}, {1, 1}, {2, 1}, {2, 0}}});
+    PlayLevel(level);
+    Ref<CubeController> alone = CubeOn(0, 1);
+    Ref<CubeController> pairLeader = CubeOn(2, 1);
+    Ref<CubeController> pairFollower = CubeOn(2, 0);
+    Seconds(0.5);  // the passengers
+    DragCell(3, 0, 1, 0);
+    Seconds(8.0);  // the red line boards and comes down
+    ASSERT_EQ(CubeOn(1, 1), nullptr);
+    ASSERT_TRUE(alone && pairLeader && pairFollower);
+
+    EXPECT_FALSE(alone->multipleBox);
+    EXPECT_FALSE(alone->stickyCubes);
+    EXPECT_TRUE(alone->boxCollider->enabled());
+    ASSERT_TRUE(pairLeader->multipleBox);
+    EXPECT_EQ(pairLeader->multipleBox, pairFollower->multipleBox);
+    EXPECT_EQ(pairLeader->multipleBox->leaderCube, pairLeader);
+    EXPECT_EQ(scene().FindObjectsOfType<MultipleBox>().size(), 1u);
+    // No rope is left between the pieces: only the pair's own.
+    int ropes = 0;
+    for (const auto& rope : RopeManager::Instance->solvers) ropes += rope ? 1 : 0;
+    EXPECT_EQ(ropes, 1);
+
+    DragCell(0, 1, 1, 0);
+    EXPECT_EQ(CubeOn(1, 0), alone.Get());
+    EXPECT_EQ(CubeOn(2, 1), pairLeader.Get());  // the pair stayed
+    DragCell(2, 1, 3, 1);
+    EXPECT_EQ(CubeOn(3, 1), pairLeader.Get());
+    EXPECT_EQ(CubeOn(3, 0), pairFollower.Get());
+    EXPECT_EQ(CubeOn(1, 0), alone.Get());  // the single stayed
+}
+
+// A carried cube whose candidate and home cells are both taken by the time it is let go (by
+// released cubes, landing in the frame of the release) lands on the nearest free cell, never
+// on a taken one.
+TEST_F(SpawnerTest, ACarriedCubeWhoseCellsWereTakenLandsOnTheNearestFreeCell) {
+    Play({"RED . BLUE GREEN ."});
+    Ref<CubeController> red = CubeOn(0, 0);
+    Ref<CubeController> blue = CubeOn(2, 0);
+    Ref<CubeController> green = CubeOn(3, 0);
+    engine::Vec3 from = red->gameObject().position();
+    engine::Vec3 to = Cell(1, 0)->gameObject().position();
+    to.y = from.y;
+    engine->input().QueuePointer({Kind::Press, ScreenOf(from)});
+    Frames(1);
+    for (int i = 1; i <= 30; ++i) {
+        engine->input().QueuePointer({Kind::Move, ScreenOf(glm::mix(from, to, float(i) / 30.0f))});
+        Frames(1);
+    }
+    Seconds(0.6);
+    ASSERT_EQ(red->possibleGrid.Get(), Cell(1, 0));
+    for (auto [cube, left, onto] : {std::tuple{blue, Cell(2, 0), Cell(1, 0)}, std::tuple{green, Cell(3, 0), Cell(0, 0)}}) {
+        left->myCube = nullptr;
+        cube->myGrid = onto;
+        onto->RegisterCube(cube.Get());
+    }
+    red->SetGrid();  // the release, in the same frame
+    Seconds(0.5);
+    EXPECT_EQ(CubeOn(2, 0), red.Get());
+    EXPECT_EQ(CubeOn(1, 0), blue.Get());
+    EXPECT_EQ(CubeOn(0, 0), green.Get());
 }
 
 }  // namespace

@@ -241,6 +241,18 @@ TEST_F(SolverInTheGame, TheLastMoveOfABudgetCanWin) {
     EXPECT_FALSE(LevelManager::IsLevelFailed);
 }
 
+// A Z-shaped group whose middle line boards falls apart into two single cubes: the solver plays
+// them one by one, as the game lets them move, and wins with them.
+TEST_F(SolverInTheGame, AGroupSplitByABridgeIsPlayedAsItsPieces) {
+    LevelData level = WithGroup(MakeLevel({"BLUE RED . BLUE", ".    RED BLUE .", ".    .   .    RED"},
+                                          {Colors::RED, Colors::BLUE}),
+                                {{0, 0}, {1, 0}, {1, 1}, {2, 1}});
+    SolveResult result = SolveLevel(level);
+    ASSERT_EQ(result.outcome, SolveOutcome::Solved);
+    EXPECT_EQ(result.moves.size(), 3u) << Moves(result);
+    ExpectWon(level);
+}
+
 // A released cube flies to the nearest free cell from where it waits; the model's idea of
 // where that is must be the scene's.
 TEST_F(SolverInTheGame, TheModelsGeometryIsTheBuiltLevels) {
