@@ -619,7 +619,13 @@ LevelLoad ParseLevelDocument(const json& doc, const std::string& label, int pres
     if (doc.contains("totalCharacter")) {
         if (auto total = ReadCount(doc["totalCharacter"], "totalCharacter", problems)) {
             level.totalCharacter = *total;
-            if (boatCount > 0 && *total != expectedPassengers) {
+            // A boat sails only with six aboard: too few passengers stall the level for good.
+            if (*total < expectedPassengers) {
+                problems.Error("totalCharacter: " + std::to_string(*total) + " passengers cannot fill " +
+                               std::to_string(boatCount) + (boatCount == 1 ? " boat" : " boats") +
+                               "; each sails with " + std::to_string(kPassengersPerBoat) + ", so at least " +
+                               std::to_string(expectedPassengers) + " are needed");
+            } else if (boatCount > 0 && *total != expectedPassengers) {
                 problems.Warning("totalCharacter: " + std::to_string(*total) + " is not " +
                                  std::to_string(kPassengersPerBoat) + " per boat; " + std::to_string(boatCount) +
                                  (boatCount == 1 ? " boat carries " : " boats carry ") +

@@ -60,6 +60,13 @@ TEST(Cli, AnInvalidCatalogueStopsTheGameWithItsMessages) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("broken.json: board row 0, column 1: unknown colour \"GREN\""), std::string::npos)
         << run.output;
+    // A level that could never end: its boat waits for a sixth passenger who never comes.
+    std::string stalled = folder.Write("stalled.json", R"({"boatColors": ["RED"], "board": ["RED . BLUE", ". RED BLUE"],
+        "totalCharacter": 4})");
+    run = Quayside("--headless --seconds 1 --levels " + stalled);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("stalled.json: totalCharacter: 4 passengers cannot fill 1 boat"), std::string::npos)
+        << run.output;
 }
 
 TEST(Cli, AScriptedTimedLevelIsLostContinuedWonAndLeftForTheNext) {

@@ -69,12 +69,24 @@ TEST_F(LevelsCheck, ValidFilesExitZeroAndSaySo) {
 }
 
 TEST_F(LevelsCheck, WarningsArePrintedButDoNotFail) {
-    std::string level = folder.Write("w.json", R"({"boatColors": ["RED"], "board": ["RED .", ". RED"], "totalCharacter": 5})");
+    std::string level = folder.Write("w.json", R"({"boatColors": ["RED"], "board": ["RED .", ". RED"], "totalCharacter": 7})");
     CommandRun run = Levels({"check", level});
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out,
-              "warning: w.json: totalCharacter: 5 is not 6 per boat; 1 boat carries 6\n"
+              "warning: w.json: totalCharacter: 7 is not 6 per boat; 1 boat carries 6\n"
               "1 level checked: all valid, 1 warning\n");
+}
+
+// Too few passengers to fill every boat: the last boat would never sail.
+TEST_F(LevelsCheck, ALevelWhosePassengersCannotFillEveryBoatIsAnError) {
+    std::string level = folder.Write("few.json", R"({"boatColors": ["RED", "RED"], "board": ["RED .", ". RED"],
+        "totalCharacter": 11})");
+    CommandRun run = Levels({"check", level});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.out.find("error: few.json: totalCharacter: 11 passengers cannot fill 2 boats; each sails with 6, "
+                           "so at least 12 are needed\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(LevelsCheck, ErrorsArePrintedCountedAndExitOne) {
