@@ -1,10 +1,13 @@
 #include "board/spawner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "board/cube_controller.h"
 #include "flow/level_holder.h"
 #include "flow/level_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
@@ -12,6 +15,10 @@
 #include "platform/tween/tween.h"
 
 namespace quayside {
+namespace {
+constexpr float kWaitingScale = 0.57f;
+constexpr float kPi = 3.14159265f;
+}  // namespace
 
 void Spawner::Start() {
     const Template* cubeTemplate = Engine::Current().assets().Load<Template>("CubeHolder");
@@ -28,7 +35,7 @@ void Spawner::Start() {
         if (!cube) continue;
         object->SetPosition(refCube->position() + kRight * (static_cast<float>(i) * xDistance));
         object->SetRotation(refCube->rotation());
-        object->localScale = Vec3(0.57f);
+        object->localScale = Vec3(kWaitingScale);
         object->SetParent(level, true);
         cube->SetCube(cubes[i]);
         cube->cantSearchForGrids = true;
@@ -40,9 +47,12 @@ void Spawner::Start() {
 
 void Spawner::FreeCube() {
     if (cubeList.empty()) return;
+    if (anim) anim->SetTrigger(kReleaseTrigger);
     CubeController* cube = cubeList.front().Get();
     cubeList.erase(cubeList.begin());
     if (cube) {
+        // Out of the row's squash before it can be picked up.
+        cube->gameObject().localScale = Vec3(kWaitingScale);
         cube->cantSearchForGrids = false;
         cube->searchForGrids = true;
         if (auto* box = cube->GetComponent<BoxCollider>()) box->SetEnabled(true);
@@ -53,6 +63,19 @@ void Spawner::FreeCube() {
         Tweens::MoveX(object, object->position().x - xDistance, 0.25f).SetEase(Ease::OutBack);
     }
     ShowCount();
+}
+
+void Spawner::Update() {
+    bool playing = anim && anim->currentState() == kReleaseState && anim->normalizedTime() < 1.0f;
+    if (!playing && !_posed) return;
+    // A damped bounce: down and wide first, a little tall, then at rest.
+    float u = playing ? std::clamp(anim->normalizedTime(), 0.0f, 1.0f) : 1.0f;
+    float squash = 0.3f * std::sin(3.0f * kPi * u) * (1.0f - u) * (1.0f - u);
+    Vec3 scale = kWaitingScale * Vec3(1.0f + 0.5f * squash, 1.0f - squash, 1.0f + 0.5f * squash);
+    for (auto& waiting : cubeList) {
+        if (waiting) waiting->gameObject().localScale = scale;
+    }
+    _posed = playing;
 }
 
 void Spawner::ShowCount() {

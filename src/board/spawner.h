@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 
 namespace engine {
+class Animator;
 class TextMesh;
 }
 
@@ -23,14 +24,22 @@ public:
     Ref<GameObject> refCube;  // where the first waiting cube stands
     float xDistance = 1.2f;   // spacing of the row along world +x
     Ref<TextMesh> text;
+    // Fired with the trigger "f" at each release; while its "Release" state plays, the waiting
+    // row squashes and settles. Looks only: the waiting cubes hold no cell and no collider.
+    Ref<Animator> anim;
+
+    static constexpr const char* kReleaseTrigger = "f";
+    static constexpr const char* kReleaseState = "Release";
 
     void FreeCube();
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     void ShowCount();
+    bool _posed = false;  // the row stands squashed: put it back once the state is over
 };
 
 }  // namespace quayside

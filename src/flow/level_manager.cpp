@@ -271,7 +271,8 @@ void LevelManager::GetCustomLevel() {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return;
-    int clamped = std::clamp(value, 0, 500);
+    // Position 1 is the lowest there is: an entry of 0 or below builds it, and says so.
+    int clamped = std::clamp(value, 1, 500);
     SetLevelCount(clamped);
     SetPermenantLevelCount(clamped);
     RestartLevel();

@@ -10,6 +10,7 @@
 #include "board/multiple_box.h"
 #include "board/spawner.h"
 #include "flow/level_holder.h"
+#include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
@@ -75,6 +76,12 @@ void BuildSpawners(Scene& scene, const LevelData& level, Built& built) {
         Vec3 board = cell->gameObject().parent()->position();
         anchor->SetPosition({board.x + row.x, cellPosition.y + kCubeRestHeight, board.z + row.z});
         spawner->refCube = anchor;
+
+        // The row's release bounce: any state to "Release" on the trigger, held at its end.
+        auto* anim = object->AddComponent<Animator>();
+        anim->states = {{"Idle", 1.0f, true}, {Spawner::kReleaseState, 0.45f, false}};
+        anim->transitions = {{"", Spawner::kReleaseState, Spawner::kReleaseTrigger, "", true}};
+        spawner->anim = anim;
 
         GameObject* label = scene.CreateObject("Count", object);
         label->SetPosition(anchor->position() + Vec3(0.0f, 0.75f, 0.0f));

@@ -67,6 +67,26 @@ TEST_F(SpawnerTest, LeavingTheCellReleasesTheNextCubeAndADropBackDoesNot) {
     EXPECT_EQ(CubeOn(2, 0)->cubeColor, Colors::BLUE);  // the released cube flew to the cell it serves
 }
 
+// Each release plays the row's animation: the waiting cubes squash, then settle at rest.
+TEST_F(SpawnerTest, EachReleaseSquashesTheWaitingRowAndItSettles) {
+    PlayWithSpawner({". . RED", ". . ."}, {2, 0}, {Colors::BLUE, Colors::GREEN, Colors::RED});
+    Spawner* spawner = SpawnerOn(2, 0);
+    ASSERT_TRUE(spawner->anim);
+    for (int release = 0; release < 2; ++release) {
+        DragCell(2, 0, release, 1, 0.0);  // the cube on the spawner's cell leaves it
+        Ref<CubeController> waiting = spawner->cubeList.back();  // waits through both releases
+        float lowest = 1.0f;
+        for (int i = 0; i < 20; ++i) {
+            Frames(1);
+            lowest = std::min(lowest, waiting->gameObject().localScale.y);
+        }
+        EXPECT_LT(lowest, 0.57f * 0.85f) << "release " << release;
+        Seconds(1.0);
+        EXPECT_FLOAT_EQ(waiting->gameObject().localScale.y, 0.57f) << "release " << release;
+        EXPECT_FLOAT_EQ(waiting->gameObject().localScale.x, 0.57f) << "release " << release;
+    }
+}
+
 class GroupTest : public BoardTest {
 protected:
     MultipleBox* PlayWithGroup(const std::vector<std::string>& rows, std::vector<CellRef> cubes) {

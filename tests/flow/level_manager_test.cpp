@@ -256,7 +256,7 @@ TEST_F(LevelOutcomeTest, RestartRebuildsTheSameLevelAfterASecond) {
 TEST_F(LevelOutcomeTest, CustomLevelEntryParsesClampsOrIgnores) {
     auto* field = scene().CreateObject("AdminLevelInput")->AddComponent<InputField>();
     levels->inputField = field;
-    const std::pair<const char*, int> cases[] = {{" 2 ", 2}, {"+3", 3}, {"900", 500}, {"-4", 0}};
+    const std::pair<const char*, int> cases[] = {{" 2 ", 2}, {"+3", 3}, {"900", 500}, {"-4", 1}, {"0", 1}};
     for (auto [text, stored] : cases) {
         field->text = text;
         levels->GetCustomLevel();

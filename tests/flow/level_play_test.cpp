@@ -2,7 +2,11 @@
 #include "flow/level_holder.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
 #include "support/board_fixture.h"
+#include "ui/canvas_manager.h"
+#include "ui/hud_panels.h"
 
 namespace {
 using namespace quayside;
@@ -129,6 +133,59 @@ TEST_F(LevelPlayTest, WithoutTesterThereIsNoAdminControlAndKeyCGivesNothing) {
     engine->input().QueueKey(engine::Key::C);
     Seconds(0.2);
     EXPECT_FLOAT_EQ(engine->prefs().GetFloat("Coin"), coins);
+}
+
+}  // namespace
+
+namespace {
+using namespace quayside;
+
+std::string LevelText() {
+    auto* progress = dynamic_cast<ProgressPanel*>(CanvasManager::GetPanel(PanelType::Progress_Panel));
+    return progress ? progress->levelText->text : "";
+}
+
+// The tester types 0 into the custom level entry: position 1 is built, and the level text
+// shows the number of the level built.
+TEST_F(LevelPlayTest, ACustomLevelOfZeroBuildsTheFirstLevelAndShowsItsNumber) {
+    Catalogue catalogue;
+    for (const char* name : {"first", "second"}) {
+        LevelData level = MakeLevel({"RED . BLUE"});
+        level.name = name;
+        catalogue.levels.push_back(level);
+    }
+    engine->prefs().SetInt("LevelCount", 2);
+    engine->prefs().SetInt("PermenantLevelCount", 2);
+    PlayCatalogue(catalogue, true);
+    EXPECT_EQ(LevelText(), "Level 2");
+    ASSERT_TRUE(Tap("AdminMiniButton"));
+    ASSERT_TRUE(Tap("AdminLevelInput"));
+    engine::FindInterfaceElement("AdminLevelInput")->GetComponent<engine::InputField>()->TypeText("0");
+    ASSERT_TRUE(Tap("AdminLevelGo"));
+    Seconds(2.5);
+    EXPECT_EQ(LevelManager::Instance->_currentLevel->gameObject().name, "Level first");
+    EXPECT_EQ(LevelText(), "Level 1");
+    EXPECT_EQ(LevelManager::LevelCount(), 1);
+    EXPECT_EQ(LevelManager::PermenantLevelCount(), 1);
+}
+
+// Nobody can play behind the settings: the clock holds while they are open.
+TEST_F(LevelPlayTest, TheSettingsPanelHoldsTheClock) {
+    LevelData level = MakeLevel({"RED . BLUE"});
+    level.levelTimeBySeconds = 5.0f;
+    PlayAndWaitForPassengers(level);
+    auto* timer = dynamic_cast<TimerPanel*>(CanvasManager::GetPanel(PanelType::TimerPanel));
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(Tap("SettingsButton"));
+    float left = timer->timeRemaining;
+    Seconds(10.0);
+    EXPECT_FLOAT_EQ(timer->timeRemaining, left);
+    EXPECT_FALSE(LevelManager::IsLevelFailed);
+    ASSERT_TRUE(Tap("SettingsCloseButton"));
+    Seconds(1.0);
+    EXPECT_LT(timer->timeRemaining, left - 0.9f);
+    Seconds(5.0);
+    EXPECT_TRUE(LevelManager::IsLevelFailed);
 }
 
 }  // namespace
