@@ -103,7 +103,7 @@ void RaycastManager::Start() { mainCam = Camera::main(); }
 
 void RaycastManager::Update() {
     const Input& input = Input::Current();
-    if (!input.GetMouseButtonDown()) return;
+    if (!input.GetMouseButtonDown() || !mainCam || EventSystem::IsPointerOverUI()) return;
     auto hit = Physics::Raycast(mainCam->ScreenPointToRay(input.mousePosition()), 500.0f);
     if (!hit) return;
     for (const auto& component : hit->gameObject->components()) {

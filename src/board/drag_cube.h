@@ -60,6 +60,8 @@ public:
     virtual void OnClick() = 0;
 };
 
+// Forwards a press (not one on the interface) to the IClickable component of the object its
+// ray hits on the default layers. It sits on the main camera; no game object is clickable yet.
 class RaycastManager : public Component {
 public:
     Ref<Camera> mainCam;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -9,19 +10,24 @@
 
 namespace quayside {
 
-Vec2 Rope::PointerWorld() {
+Vec2 Rope::PointerWorld(Vec2 fallback) {
+    Camera* camera = Camera::main();
+    if (!camera) return fallback;
     Vec2 screen = Input::Current().mousePosition();
-    Vec3 world = Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    Vec3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
     return {world.x, world.y};
 }
 
 void Rope::Start() {
+    // Drawn like the other ropes: through a line renderer, the object's own or a new one.
     lineRenderer = GetComponent<LineRenderer>();
-    Vec2 start = PointerWorld();
+    if (!lineRenderer) lineRenderer = gameObject().AddComponent<LineRenderer>();
+    Vec2 start = PointerWorld(Vec2(gameObject().position()));
     for (int i = 0; i < segmentLength; ++i) ropeSegments.emplace_back(Vec2(start.x, start.y - float(i) * ropeSegLen));
 }
 
 void Rope::Update() {
+    if (!lineRenderer) return;
     lineRenderer->width = lineWidth;
     lineRenderer->positions.resize(static_cast<std::size_t>(segmentLength));
     for (int i = 0; i < segmentLength && i < static_cast<int>(ropeSegments.size()); ++i) {
@@ -43,7 +49,7 @@ void Rope::FixedUpdate() {
 
 void Rope::ApplyConstraint() {
     if (ropeSegments.empty()) return;
-    ropeSegments.front().posNow = PointerWorld();
+    ropeSegments.front().posNow = PointerWorld(ropeSegments.front().posNow);
     auto unit = [](Vec2 v) {
         float length = glm::length(v);
         return length <= 1e-5f ? Vec2(0.0f) : v / length;

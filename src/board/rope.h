@@ -1,6 +1,7 @@
 #pragma once
 // A two-dimensional rope hanging from the pointer, drawn as a line: a verlet chain whose first
-// point is pinned to the pointer's world point.
+// point is pinned to the pointer's world point. It draws through the line renderer on its
+// object, adding one when there is none. Nothing in the game places one; a scene may.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -33,7 +34,8 @@ protected:
     void FixedUpdate() override;
 
 private:
-    static Vec2 PointerWorld();
+    // The pointer's world point in the camera's plane; the fallback without a main camera.
+    static Vec2 PointerWorld(Vec2 fallback);
     void ApplyConstraint();
 };
 

@@ -23,9 +23,13 @@ bool LevelHolder::CheckGridForOthers(const CubeController* cube, const GridSingl
     return false;
 }
 
-void LineSet::Start() { lineRenderer = GetComponent<LineRenderer>(); }
+void LineSet::Start() {
+    lineRenderer = GetComponent<LineRenderer>();
+    if (!lineRenderer) lineRenderer = gameObject().AddComponent<LineRenderer>();
+}
 
 void LineSet::Update() {
+    if (!lineRenderer || !target1 || !target2) return;
     lineRenderer->positions.resize(2);
     lineRenderer->positions[0] = target1->position();
     lineRenderer->positions[1] = target2->position();

@@ -36,7 +36,8 @@ private:
     std::vector<Ref<CubeController>> myCubes;
 };
 
-// Keeps a line renderer's two points on two objects.
+// Keeps a line renderer's two points on two objects (the object's own renderer, or one it
+// adds). Nothing in the game places one; a scene may.
 class LineSet : public Component {
 public:
     Ref<GameObject> target1;

@@ -1,5 +1,6 @@
 #include "scene/harbour_scene.h"
 
+#include "board/drag_cube.h"
 #include "board/rope_manager.h"
 #include "core/game_manager.h"
 #include "flow/data_tracker.h"
@@ -47,6 +48,7 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
     GameObject* cameraObject = scene.CreateObject("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->isMain = true;
+    cameraObject->AddComponent<RaycastManager>();
 
     // The tutorial's own manager must exist before anything looks it up.
     BuildTutorial(engine);
