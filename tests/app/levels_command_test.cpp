@@ -142,9 +142,15 @@ TEST_F(LevelsCheck, SolvePrintsTheMovesOfEachLevel) {
     std::string level = folder.Write("one.json", R"({"boatColors": ["BLUE"], "board": ["BLUE . RED", ". BLUE RED"]})");
     CommandRun run = Levels({"check", "--solve", level});
     EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_EQ(run.out,
-              "one.json: solved in 1 move: 0 0 -> 1 0 (fewest possible; about 9.0 s)\n"
-              "1 level checked: all valid, all winnable\n");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
+              "one.json: solved in 1 move: 0 0 -> 1 0 (fewest possible; about 9.0 s)\n");
+    // How many positions the search tried is the solver's own affair; the rest is the level's.
+    std::string difficulty = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_EQ(difficulty.find("  difficulty "), 0u) << difficulty;
+    EXPECT_NE(difficulty.find(": 1 move (fewest), "), std::string::npos) << difficulty;
+    EXPECT_NE(difficulty.find(" positions searched, branching "), std::string::npos) << difficulty;
+    EXPECT_NE(difficulty.find(", no move budget, no clock\n"), std::string::npos) << difficulty;
+    EXPECT_EQ(LastLine(run.out), "1 level checked: all valid, all winnable");
 }
 
 TEST_F(LevelsCheck, SolveFailsOnALevelThatCannotBeWon) {
@@ -173,6 +179,7 @@ TEST_F(LevelsCheck, SolveWarnsAboutBudgetsWithoutRoomToSpare) {
                            "estimated 11.0 s\n"),
               std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find(", 1 spare move, 4.0 spare seconds\n"), std::string::npos) << run.out;
     EXPECT_EQ(LastLine(run.out), "1 level checked: all valid, all winnable, 2 warnings");
 }
 
