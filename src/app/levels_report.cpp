@@ -71,7 +71,7 @@ std::vector<std::string> LevelMechanics(const LevelData& level) {
     if (level.levelTimeBySeconds > 0.0f) mechanics.emplace_back("clock");
     if (level.moveCount > 0) mechanics.emplace_back("move budget");
     if (HasStrays(level)) mechanics.emplace_back("stray cubes");
-    if (HasShortLines(level)) mechanics.emplace_back("lines of different lengths");
+    if (HasShortLines(level)) mechanics.emplace_back("uneven lines");
     return mechanics;
 }
 
@@ -108,7 +108,7 @@ std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
 }
 
 std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
-    const double left = 56, right = 24, top = 150, plotHeight = 320, bottom = 70;
+    const double left = 56, right = 24, top = 240, plotHeight = 320, bottom = 70;
     const double step = levels.size() > 60 ? 14 : 24;
     const double width = left + right + step * static_cast<double>(std::max<std::size_t>(levels.size(), 1));
     const double height = top + plotHeight + bottom;
@@ -132,11 +132,13 @@ std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
         << "\"/><text x=\"" << left + 14 << "\" y=\"45\">difficulty</text>"
         << "<rect x=\"" << left + 90 << "\" y=\"34\" width=\"10\" height=\"12\" fill=\"" << kRestColour
         << "\"/><text x=\"" << left + 104 << "\" y=\"45\">a rest (easier than the level before)</text>"
-        << "<circle cx=\"" << left + 340 << "\" cy=\"40\" r=\"3.5\" fill=\"" << kMovesColour
-        << "\"/><text x=\"" << left + 348 << "\" y=\"45\">fewest moves (hollow: best found)</text>"
-        << "<line x1=\"" << left + 560 << "\" y1=\"40\" x2=\"" << left + 572 << "\" y2=\"40\" stroke=\""
-        << kBudgetColour << "\" stroke-width=\"2\"/><text x=\"" << left + 576 << "\" y=\"45\">move budget</text>"
-        << "<text x=\"" << left + 660 << "\" y=\"45\">\xE2\x97\xB7 clock</text></g>\n";
+        << "<circle cx=\"" << left + 354 << "\" cy=\"40\" r=\"3.5\" fill=\"" << kMovesColour
+        << "\"/><text x=\"" << left + 362 << "\" y=\"45\">fewest moves (hollow: best found)</text>"
+        << "<line x1=\"" << left + 580 << "\" y1=\"40\" x2=\"" << left + 592 << "\" y2=\"40\" stroke=\""
+        << kBudgetColour << "\" stroke-width=\"2\"/><text x=\"" << left + 596 << "\" y=\"45\">move budget</text>"
+        << "<text x=\"" << left + 690 << "\" y=\"45\">\xE2\x97\xB7 clock</text>"
+        << "<text x=\"" << left << "\" y=\"64\" fill=\"" << kMarkColour
+        << "\">dashed: where a mechanic first appears</text></g>\n";
 
     // Grid and axis.
     for (int v = 0; v <= static_cast<int>(highest); v += 10) {
@@ -148,15 +150,15 @@ std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         std::vector<std::string> marks = levels[i].firsts;
         if (levels[i].position == loopStart && loopStart > 1) marks.insert(marks.begin(), "loop starts");
-        for (std::size_t k = 0; k < marks.size(); ++k) {
-            double labelY = top - 8 - 0.0 * static_cast<double>(k);
-            svg << "<line x1=\"" << Fixed(x(i)) << "\" y1=\"" << Fixed(top - 4) << "\" x2=\"" << Fixed(x(i))
-                << "\" y2=\"" << Fixed(top + plotHeight) << "\" stroke=\"" << kMarkColour
-                << "\" stroke-dasharray=\"3 3\"/>\n";
-            svg << "<text class=\"first\" transform=\"translate(" << Fixed(x(i) + 4 + 11.0 * static_cast<double>(k))
-                << " " << Fixed(labelY) << ") rotate(-60)\" fill=\"" << kMarkColour << "\">" << Escaped(marks[k])
-                << "</text>\n";
-        }
+        if (marks.empty()) continue;
+        // One label a level, the mechanics it brings joined, so neighbours' labels stay apart.
+        std::string label;
+        for (const std::string& m : marks) label += (label.empty() ? "" : ", ") + m;
+        svg << "<line x1=\"" << Fixed(x(i)) << "\" y1=\"" << Fixed(top - 4) << "\" x2=\"" << Fixed(x(i))
+            << "\" y2=\"" << Fixed(top + plotHeight) << "\" stroke=\"" << kMarkColour
+            << "\" stroke-dasharray=\"3 3\"/>\n";
+        svg << "<text class=\"first\" font-size=\"11\" transform=\"translate(" << Fixed(x(i) + 3) << " "
+            << Fixed(top - 8) << ") rotate(-70)\" fill=\"" << kMarkColour << "\">" << Escaped(label) << "</text>\n";
     }
     // Bars, budgets, moves.
     std::string movesPath;
