@@ -110,7 +110,7 @@ TEST_F(LevelsCheck, TheShippedCatalogueIsValid) {
     unsetenv("QUAYSIDE_ASSETS");
     CommandRun run = Levels({"check"});
     EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_EQ(run.out, "32 levels checked: all valid\n");
+    EXPECT_EQ(run.out, "100 levels checked: all valid\n");
 }
 
 // Every shipped level can be won within its budgets with moves and time to spare: no error,
