@@ -78,7 +78,8 @@ std::vector<std::string> LevelMechanics(const LevelData& level) {
 std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
     std::vector<ReportLevel> rows;
     std::set<std::string> seen;
-    int largest = 0;
+    int widest = 0;
+    int deepest = 0;
     for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
         const LevelData& level = catalogue.levels[i];
         ReportLevel row;
@@ -87,7 +88,6 @@ std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
         row.name = level.name;
         row.moveCount = level.moveCount;
         row.levelTimeBySeconds = level.levelTimeBySeconds;
-        row.boardSize = std::max(level.lineCount(), level.rowCount());
         SolveResult result = SolveLevel(level);
         row.solved = result.outcome == SolveOutcome::Solved;
         if (row.solved) {
@@ -97,11 +97,13 @@ std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
         for (const std::string& m : LevelMechanics(level)) {
             if (seen.insert(m).second) row.firsts.push_back(m);
         }
-        if (i > 0 && row.boardSize > largest) {
+        // A board wider or deeper than any before it.
+        if (i > 0 && (level.lineCount() > widest || level.rowCount() > deepest)) {
             row.firsts.push_back(std::to_string(level.lineCount()) + "\xC3\x97" + std::to_string(level.rowCount()) +
                                  " board");
         }
-        largest = std::max(largest, row.boardSize);
+        widest = std::max(widest, level.lineCount());
+        deepest = std::max(deepest, level.rowCount());
         rows.push_back(std::move(row));
     }
     return rows;

@@ -19,7 +19,6 @@ struct ReportLevel {
     int moveCount = 0;
     float levelTimeBySeconds = 0.0f;
     float estimatedSeconds = 0.0f;
-    int boardSize = 0;                // the larger of lines and rows
     std::vector<std::string> firsts;  // mechanics this level is the first to show
 };
 
