@@ -110,7 +110,7 @@ std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
 }
 
 std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
-    const double left = 56, right = 24, top = 240, plotHeight = 320, bottom = 70;
+    const double left = 56, right = 24, top = 240, plotHeight = 320, bottom = 135;
     const double step = levels.size() > 60 ? 14 : 24;
     const double width = left + right + step * static_cast<double>(std::max<std::size_t>(levels.size(), 1));
     const double height = top + plotHeight + bottom;
@@ -128,6 +128,8 @@ std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
         << Fixed(height, 0) << "\" viewBox=\"0 0 " << Fixed(width, 0) << " " << Fixed(height, 0)
         << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    // The title and legend sit below the plot, clear of the rising labels above it.
+    svg << "<g transform=\"translate(0 " << Fixed(top + plotHeight + 56, 0) << ")\">\n";
     svg << "<text x=\"" << left << "\" y=\"22\" font-size=\"16\" fill=\"#1d1d1d\">Difficulty, level by level</text>\n";
     // The legend: a bar, a line with dots, a tick.
     svg << "<g fill=\"#1d1d1d\"><rect x=\"" << left << "\" y=\"34\" width=\"10\" height=\"12\" fill=\"" << kBarColour
@@ -140,7 +142,7 @@ std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
         << kBudgetColour << "\" stroke-width=\"2\"/><text x=\"" << left + 596 << "\" y=\"45\">move budget</text>"
         << "<text x=\"" << left + 690 << "\" y=\"45\">\xE2\x97\xB7 clock</text>"
         << "<text x=\"" << left << "\" y=\"64\" fill=\"" << kMarkColour
-        << "\">dashed: where a mechanic first appears</text></g>\n";
+        << "\">dashed: where a mechanic first appears</text></g>\n</g>\n";
 
     // Grid and axis.
     for (int v = 0; v <= static_cast<int>(highest); v += 10) {
@@ -203,7 +205,7 @@ std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
             << "\" r=\"3\" fill=\"" << (l.difficulty.isFewest ? kMovesColour : "#ffffff") << "\" stroke=\""
             << kMovesColour << "\" stroke-width=\"1.5\"/>\n";
     }
-    svg << "<text x=\"" << Fixed(left + (width - left - right) / 2) << "\" y=\"" << Fixed(height - 12)
+    svg << "<text x=\"" << Fixed(left + (width - left - right) / 2) << "\" y=\"" << Fixed(top + plotHeight + 50)
         << "\" text-anchor=\"middle\" fill=\"#1d1d1d\">catalogue position</text>\n";
     svg << "</svg>\n";
     return svg.str();
