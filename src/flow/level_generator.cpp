@@ -434,6 +434,18 @@ std::optional<LevelData> DrawCandidate(const LevelRecipe& r, RecipeRandom& rando
     return level;
 }
 
+// The file reader refuses a line full of the first boat's colour; one full of a later boat's
+// would hand that boat over without a move, so the generator drops it too.
+bool HasAFullLine(const LevelData& level) {
+    for (const auto& line : level.lines) {
+        Colors first = line.front().cube;
+        bool full = first != Colors::None;
+        for (const CellSpec& cell : line) full = full && (!cell.exists || cell.cube == first);
+        if (full) return true;
+    }
+    return false;
+}
+
 bool WithinBudgetMargins(const LevelData& level, const SolveResult& result, const LevelRecipe& r) {
     int moves = static_cast<int>(result.moves.size());
     if (r.spareMoves >= 0 && level.moveCount < moves + r.spareMoves) return false;
@@ -529,7 +541,7 @@ GenerationResult GenerateLevels(const LevelRecipe& recipe, const std::function<v
 
         // Through the file reader first: only what loads as a level is worth solving.
         LevelLoad load = ParseLevel(LevelFileText(*candidate), "candidate", kCameraPresetCount);
-        if (!load.level) continue;
+        if (!load.level || HasAFullLine(*load.level)) continue;
         LevelData level = *load.level;
         SolveResult result = SolveLevel(level, limits);
         if (result.outcome != SolveOutcome::Solved) continue;
