@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "flow/level_file.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 
 namespace {
 using namespace quayside;
+using testing_support::kSanitized;
 
 constexpr int kStretch = 10;
+
+// Under the sanitizers the memory checks play the first levels only.
+constexpr int kSanitizedLevels = 3;
 
 int ShippedLevelCount() {
     CatalogueLoad load = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
@@ -23,6 +28,7 @@ int ShippedLevelCount() {
 
 std::vector<int> StretchStarts() {
     std::vector<int> starts;
+    if (kSanitized) return {1};
     for (int first = 1; first <= ShippedLevelCount(); first += kStretch) starts.push_back(first);
     return starts;
 }
@@ -31,7 +37,7 @@ class ShippedStretch : public testing::TestWithParam<int> {};
 
 TEST_P(ShippedStretch, IsWonLevelByLevelByTheAutomaticPlayer) {
     int first = GetParam();
-    int count = std::min(kStretch, ShippedLevelCount() - first + 1);
+    int count = std::min(kSanitized ? kSanitizedLevels : kStretch, ShippedLevelCount() - first + 1);
     testing_support::TempFolder folder;
     std::string prefs = folder.Write("prefs.json", "{\"int\": {\"LevelCount\": " + std::to_string(first) +
                                                        ", \"PermenantLevelCount\": " + std::to_string(first) +

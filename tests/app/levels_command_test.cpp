@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flow/level_file.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -343,13 +344,25 @@ TEST(LevelsReport, DrawsEachLevelAndMarksWhereEachMechanicFirstAppears) {
     EXPECT_NE(html.find("<td class=\"t\">3.json</td><td class=\"t\">Three</td>"), std::string::npos) << html;
 }
 
-// The shipped catalogue's curve, kept in the build folder for a person to look at.
-TEST(LevelsReport, TheShippedCatalogueRisesAndIsKeptInTheBuildFolder) {
+// The shipped catalogue's curve, kept in the build folder for a person to look at. Under the
+// sanitizers, whose solver is slow, the first levels stand in for the catalogue.
+TEST(LevelsReport, TheShippedCatalogueIsDrawnAndKeptInTheBuildFolder) {
     std::string build = std::filesystem::path(QUAYSIDE_BINARY).parent_path().string();
-    CatalogueLoad load = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
+    std::string catalogue = DefaultCataloguePath();
+    TempFolder part;
+    if (testing_support::kSanitized) {
+        std::string folder = catalogue.substr(0, catalogue.find_last_of('/') + 1);
+        std::string list;
+        for (const char* file : {"001.json", "002.json", "003.json", "004.json", "005.json", "006.json"}) {
+            part.Write(file, ReadText(folder + file));
+            list += std::string(list.empty() ? "" : ", ") + "\"" + file + "\"";
+        }
+        catalogue = part.Write("catalogue.json", "{\"levelLoopCount\": 4, \"levels\": [" + list + "]}");
+    }
+    CatalogueLoad load = LoadCatalogue(catalogue, kCameraPresetCount);
     ASSERT_TRUE(load.catalogue);
     std::size_t count = load.catalogue->levels.size();
-    CommandRun run = Levels({"report", "--out", build + "/levels-report"});
+    CommandRun run = Levels({"report", catalogue, "--out", build + "/levels-report"});
     ASSERT_EQ(run.code, 0) << run.out;
     std::string svg = ReadText(build + "/levels-report/curve.svg");
     EXPECT_EQ(Occurrences(svg, "<rect class=\"level\""), count);
@@ -357,6 +370,20 @@ TEST(LevelsReport, TheShippedCatalogueRisesAndIsKeptInTheBuildFolder) {
         EXPECT_NE(svg.find(mechanic), std::string::npos) << mechanic;
     }
     EXPECT_EQ(Occurrences(ReadText(build + "/levels-report/index.html"), "<tr><td>"), count);
+    // The curve rises: each quarter of the catalogue is harder on average than the one before.
+    std::vector<double> scores;
+    for (std::size_t at = svg.find(": difficulty "); at != std::string::npos; at = svg.find(": difficulty ", at + 1)) {
+        scores.push_back(std::stod(svg.substr(at + 13)));
+    }
+    ASSERT_EQ(scores.size(), count);
+    std::size_t quarter = count / 4;
+    double previous = 0;
+    for (std::size_t q = 0; q < 4 && !testing_support::kSanitized; ++q) {
+        double sum = 0;
+        for (std::size_t i = q * quarter; i < (q + 1) * quarter; ++i) sum += scores[i];
+        EXPECT_GT(sum / static_cast<double>(quarter), previous) << "quarter " << q + 1;
+        previous = sum / static_cast<double>(quarter);
+    }
 }
 
 }  // namespace
