@@ -116,11 +116,18 @@ TEST_F(LevelsCheck, TheShippedCatalogueIsValid) {
 
 // Every shipped level can be won within its budgets with moves and time to spare: no error,
 // and no warning about a tight budget either. One test per level, so they run side by side.
+// Under the sanitizers, whose solver is some twenty times slower, the first 32 stand in for
+// them all; the release build searches every one.
+constexpr std::size_t kSanitizedShippedLevels = 32;
+
 std::vector<std::string> ShippedLevelFiles() {
     std::vector<std::string> files;
     CatalogueLoad load = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
     if (load.catalogue) {
-        for (const LevelData& level : load.catalogue->levels) files.push_back(level.file);
+        for (const LevelData& level : load.catalogue->levels) {
+            if (testing_support::kSanitized && files.size() == kSanitizedShippedLevels) break;
+            files.push_back(level.file);
+        }
     }
     return files;
 }
