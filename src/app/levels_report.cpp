@@ -230,8 +230,8 @@ std::string ReportHtml(const std::vector<ReportLevel>& levels, int loopStart, co
              << Escaped(l.name) << "</td>";
         if (l.solved) {
             html << "<td>" << Fixed(l.difficulty.score) << "</td><td>" << l.difficulty.moves
-                 << (l.difficulty.isFewest ? "" : " (best found)") << "</td><td>" << Fixed(l.difficulty.branching)
-                 << "</td><td>" << l.difficulty.positions << "</td>";
+                 << (l.difficulty.isFewest ? "" : " (best found)") << "</td><td>"
+                 << (l.difficulty.isFewest ? Fixed(l.difficulty.branching) : std::string("cut off")) << "</td><td>" << l.difficulty.positions << "</td>";
         } else {
             html << "<td colspan=\"4\">not shown winnable</td>";
         }
