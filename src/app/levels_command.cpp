@@ -1,5 +1,6 @@
 #include "app/levels_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/levels_report.h"
+#include "flow/level_difficulty.h"
 #include "flow/level_file.h"
+#include "flow/level_generator.h"
 #include "flow/level_solver.h"
 
 namespace quayside {
@@ -80,6 +84,18 @@ void ReportMargins(const LevelData& level, const SolveResult& result, std::ostre
     }
 }
 
+std::string DifficultyText(const LevelDifficulty& d) {
+    char branching[32];
+    std::snprintf(branching, sizeof branching, "%.1f", static_cast<double>(d.branching));
+    std::string text = "difficulty " + Seconds(d.score) + ": " + Counted(d.moves, "move") +
+                       (d.isFewest ? " (fewest)" : " (best found)") + ", " + Counted(d.positions, "position") +
+                       " searched, " + (d.isFewest ? std::string("branching ") + branching : "search cut off") + ", ";
+    text += d.spareMoves >= 0 ? Counted(d.spareMoves, "spare move") : std::string("no move budget");
+    text += ", ";
+    text += d.spareSeconds >= 0.0f ? Seconds(d.spareSeconds) + " spare seconds" : std::string("no clock");
+    return text;
+}
+
 // One line per level: its moves, or an error when it cannot be shown winnable.
 bool ReportSolution(const LevelData& level, std::ostream& out, CheckTotals& totals) {
     SolverLimits limits;
@@ -92,6 +108,7 @@ bool ReportSolution(const LevelData& level, std::ostream& out, CheckTotals& tota
             }
             out << " (" << (result.isFewest ? "fewest possible" : "best found") << "; about "
                 << Seconds(result.estimatedSeconds) << " s)\n";
+            out << "  " << DifficultyText(MeasureDifficulty(level, result)) << '\n';
             ReportMargins(level, result, out, totals);
             return true;
         }
@@ -162,21 +179,175 @@ int RunCheck(int argc, const char* const* argv, std::ostream& out, std::ostream&
     return totals.errors == 0 ? 0 : 1;
 }
 
+// Writes through a temporary file in the same folder and a rename, so a file is either the
+// old one or the whole new one, and a link in its place is replaced rather than followed.
+bool WriteWhole(const std::filesystem::path& path, const std::string& text, std::ostream& out) {
+    std::filesystem::path temporary = path;
+    temporary += ".writing";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << text;
+        file.flush();
+        if (!file) {
+            out << "error: cannot write " << temporary.string() << '\n';
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        out << "error: cannot write " << path.string() << ": " << ec.message() << '\n';
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+bool MakeFolder(const std::filesystem::path& folder, std::ostream& out) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        out << "error: cannot make the folder " << folder.string() << (ec ? ": " + ec.message() : "") << '\n';
+        return false;
+    }
+    return true;
+}
+
+int UsageError(const std::string& message, std::ostream& err) {
+    err << message << "\n" << LevelsUsageText();
+    return 2;
+}
+
+int RunGenerate(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    std::string recipePath;
+    std::string outFolder;
+    bool force = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--force") {
+            force = true;
+        } else if (arg == "--out") {
+            if (i + 1 >= argc) return UsageError("levels generate: --out needs a folder", err);
+            outFolder = argv[++i];
+        } else if (arg.starts_with("-")) {
+            return UsageError("levels generate: unknown option " + std::string(arg), err);
+        } else if (!recipePath.empty()) {
+            return UsageError("levels generate: one recipe at a time", err);
+        } else {
+            recipePath = arg;
+        }
+    }
+    if (recipePath.empty()) return UsageError("levels generate: missing the recipe file", err);
+
+    namespace fs = std::filesystem;
+    std::string label = fs::path(recipePath).filename().string();
+    RecipeLoad load = LoadRecipeFile(recipePath, label.empty() ? recipePath : label);
+    for (const LevelProblem& problem : load.problems) {
+        out << (problem.isError ? "error: " : "warning: ") << problem.message << '\n';
+    }
+    if (!load.recipe) return 1;
+    const LevelRecipe& recipe = *load.recipe;
+    // The user names the folder on the command line; a recipe may only name one inside its own.
+    fs::path folder = !outFolder.empty() ? fs::path(outFolder) : fs::path(recipePath).parent_path() / recipe.output;
+    if (folder.empty()) folder = ".";
+    if (!force) {
+        for (int i = 0; i < recipe.count; ++i) {
+            std::string digits = std::to_string(recipe.firstNumber + i);
+            if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+            fs::path file = folder / (recipe.filePrefix + digits + ".json");
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(file, ec))) {
+                out << "error: " << file.string() << " exists; --force replaces it\n";
+                return 1;
+            }
+        }
+    }
+    if (!MakeFolder(folder, out)) return 1;
+    bool written = true;
+    GenerationResult result = GenerateLevels(recipe, [&](const GeneratedLevel& level) {
+        if (!WriteWhole(folder / level.fileName, level.text, out)) {
+            written = false;
+            return;
+        }
+        out << level.fileName << ": " << level.level.name << ": "
+            << DifficultyText(MeasureDifficulty(level.level, level.result)) << '\n';
+    });
+    if (!written) return 1;
+    int made = static_cast<int>(result.levels.size());
+    out << Counted(made, "level") << " written to " << folder.string() << " (" << Counted(result.attempts, "candidate")
+        << " drawn)\n";
+    if (made < recipe.count) {
+        out << "error: " << label << ": only " << made << " of " << recipe.count << " levels found in "
+            << Counted(recipe.attempts, "attempt") << "; loosen the recipe or raise \"attempts\"\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunReport(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    std::string cataloguePath;
+    std::string folder = "build/levels-report";
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--out") {
+            if (i + 1 >= argc) return UsageError("levels report: --out needs a folder", err);
+            folder = argv[++i];
+        } else if (arg.starts_with("-")) {
+            return UsageError("levels report: unknown option " + std::string(arg), err);
+        } else if (!cataloguePath.empty()) {
+            return UsageError("levels report: one catalogue at a time", err);
+        } else {
+            cataloguePath = arg;
+        }
+    }
+    if (cataloguePath.empty()) cataloguePath = DefaultCataloguePath();
+    CatalogueLoad load = LoadCatalogue(cataloguePath, kCameraPresetCount);
+    for (const LevelProblem& problem : load.problems) {
+        out << (problem.isError ? "error: " : "warning: ") << problem.message << '\n';
+    }
+    if (!load.catalogue) return 1;
+    std::vector<ReportLevel> levels = MeasureCatalogue(*load.catalogue);
+    namespace fs = std::filesystem;
+    if (!MakeFolder(folder, out)) return 1;
+    std::string label = fs::path(cataloguePath).filename().string();
+    int loop = load.catalogue->levelLoopCount;
+    if (!WriteWhole(fs::path(folder) / "curve.svg", CurveSvg(levels, loop), out)) return 1;
+    if (!WriteWhole(fs::path(folder) / "index.html", ReportHtml(levels, loop, label, "curve.svg"), out)) return 1;
+    int unsolved = static_cast<int>(std::count_if(levels.begin(), levels.end(), [](const ReportLevel& l) { return !l.solved; }));
+    for (const ReportLevel& l : levels) {
+        if (!l.solved) out << "error: " << l.file << ": not shown winnable\n";
+    }
+    out << Counted(static_cast<int>(levels.size()), "level") << " measured; wrote "
+        << (fs::path(folder) / "index.html").string() << " and " << (fs::path(folder) / "curve.svg").string() << '\n';
+    return unsolved == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 std::string LevelsUsageText() {
     return "Usage: quayside levels check [--solve] [FILE...]\n"
+           "       quayside levels generate RECIPE [--out DIR] [--force]\n"
+           "       quayside levels report [CATALOGUE] [--out DIR]\n"
            "\n"
-           "Checks level files and catalogues and prints every problem found. Without a FILE it\n"
-           "checks the game's catalogue and all its levels. With --solve it also searches each\n"
-           "valid level for a winning sequence of moves within its budgets and prints the best\n"
-           "one found; a level that cannot be shown winnable is an error. Exit status: 0 when\n"
-           "there are no errors (warnings allowed), 1 when there are, 2 for bad usage.\n";
+           "check: checks level files and catalogues and prints every problem found. Without a\n"
+           "FILE it checks the game's catalogue and all its levels. With --solve it also searches\n"
+           "each valid level for a winning sequence of moves within its budgets, prints the best\n"
+           "one found and the level's difficulty; a level that cannot be shown winnable is an error.\n"
+           "generate: draws levels from a recipe and writes those shown winnable within their\n"
+           "budgets, into DIR or the recipe's \"output\" folder; --force replaces existing files.\n"
+           "report: writes the catalogue's difficulty curve, curve.svg and index.html, into DIR\n"
+           "(default build/levels-report).\n"
+           "Exit status: 0 when there are no errors (warnings allowed), 1 when there are, 2 for\n"
+           "bad usage.\n";
 }
 
 int RunLevelsCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "check") return RunCheck(argc, argv, out, err);
+    if (command == "generate") return RunGenerate(argc, argv, out, err);
+    if (command == "report") return RunReport(argc, argv, out, err);
     if (command == "--help" || command == "-h" || command == "help") {
         out << LevelsUsageText();
         return 0;

@@ -234,4 +234,20 @@ TEST(Cli, TheTutorialPairDroppedOffTheBoardGoesHomeWhole) {
     EXPECT_EQ(Count(text, R"("level":"warning")"), 0u) << text;
 }
 
+// A designer's generated level is an ordinary level: it loads, and the automatic player wins it
+// through the real game.
+TEST(Cli, AGeneratedLevelIsPlayedAndWonByTheAutomaticPlayer) {
+    testing_support::TempFolder folder;
+    std::string recipe = folder.Write("recipe.json", R"({
+        "seed": 11, "count": 1, "name": "Trial", "board": {"lines": 4, "rows": 3},
+        "boats": {"count": 2, "colors": ["GREEN", "ORANGE"]}, "groups": [2], "spawners": {"count": 1, "cubes": 1},
+        "moves": {"spare": 3}, "fewestMoves": {"min": 3}, "attempts": 50, "solverPositions": 100000})");
+    Outcome made = Quayside("levels generate " + recipe + " --out " + folder.Path("made"));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    Outcome run = Quayside("--headless --autoplay --levels-to-play 1 --levels " + folder.Path("made/001.json") +
+                           " --prefs " + folder.Path("prefs.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("       1      1  won "), std::string::npos) << run.output;
+}
+
 }  // namespace
