@@ -19,6 +19,10 @@ namespace {
 using Kind = ScriptCommand::Kind;
 constexpr float kDragWorldSpeed = 4.0f;  // units per second: a calm finger
 constexpr double kDragHoldSeconds = 2.0;
+// Bounds on a script's numbers, as on --seconds: a wait longer than the longest run, or a
+// point a million pixels off screen, is a mistake.
+constexpr float kMaxScriptSeconds = 86400.0f;
+constexpr float kMaxScriptPixels = 100000.0f;
 
 bool ReadFloat(std::istringstream& in, float& out) {
     std::string token;
@@ -47,14 +51,21 @@ std::string ParseLine(const std::string& text, ScriptCommand& command, bool& emp
     if (empty) return "";
     if (verb == "wait") {
         command.kind = Kind::Wait;
-        if (!ReadFloat(in, command.seconds) || command.seconds < 0) return "wait needs a number of seconds";
+        if (!ReadFloat(in, command.seconds) || command.seconds < 0 || command.seconds > kMaxScriptSeconds) {
+            return "wait needs a number of seconds in 0..86400";
+        }
     } else if (verb == "press" || verb == "move") {
         command.kind = verb == "press" ? Kind::Press : Kind::Move;
-        if (!ReadFloat(in, command.point.x) || !ReadFloat(in, command.point.y)) return verb + " needs X Y in pixels";
+        if (!ReadFloat(in, command.point.x) || !ReadFloat(in, command.point.y) ||
+            std::fabs(command.point.x) > kMaxScriptPixels || std::fabs(command.point.y) > kMaxScriptPixels) {
+            return verb + " needs X Y in pixels, each within -100000..100000";
+        }
         std::string seconds;
         if (command.kind == Kind::Move && in >> seconds) {
             std::istringstream value(seconds);
-            if (!ReadFloat(value, command.seconds) || command.seconds < 0) return "move takes X Y [seconds]";
+            if (!ReadFloat(value, command.seconds) || command.seconds < 0 || command.seconds > kMaxScriptSeconds) {
+                return "move takes X Y [seconds], the seconds in 0..86400";
+            }
         }
     } else if (verb == "release") {
         command.kind = Kind::Release;
