@@ -285,7 +285,7 @@ std::string PlaceText(std::string_view text, std::size_t end) {
 std::optional<json> ParseJson(std::string_view text, Problems& problems) {
     // Before anything builds or walks the document: no level needs more than a few levels.
     if (auto at = engine::JsonTooDeepAt(text, kMaxJsonDepth)) {
-        problems.Error("not a level's shape at " + PlaceText(text, *at) + ": lists and objects nested more than " +
+        problems.Error("nested too deep at " + PlaceText(text, *at) + ": lists and objects nested more than " +
                        std::to_string(kMaxJsonDepth) + " deep");
         return std::nullopt;
     }

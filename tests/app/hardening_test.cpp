@@ -64,7 +64,7 @@ TEST(Hardening, LevelsDeeperOrLargerThanTheLimitsAreRefusedWithTheUsualMessage) 
         {"deep-spawner.json",
          R"({"boatColors": ["RED"], "board": ["RED RED"], "spawners": [{"cell": )" + Nested(70000, "0") +
              R"(, "cubes": ["RED"]}]})",
-         "deep-spawner.json: not a level's shape at line 1, column "},
+         "deep-spawner.json: nested too deep at line 1, column 82: lists and objects nested more than 16 deep"},
         {"deep-group.json",
          R"({"boatColors": ["RED"], "board": ["RED RED"], "groups": [{"cubes": [)" + Nested(20000, "0") + "]}]}",
          "nested more than 16 deep"},
