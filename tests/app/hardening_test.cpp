@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -228,6 +229,17 @@ TEST(Hardening, ATraceOrAnalyticsWriteThatFailsIsReportedAndFailsTheRun) {
     EXPECT_NE(run.output.find("quayside: writing the trace /dev/full failed: No space left on device"),
               std::string::npos)
         << run.output;
+
+    // A reader that leaves after the first byte: a later write meets a broken pipe. It is
+    // waiting on the pipe before the game opens it; the long run writes long after it left.
+    std::string fifo = folder.Path("trace-pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(std::system(("(head -c 1 " + fifo + " >/dev/null &)").c_str()), 0);
+    usleep(200000);
+    run = RunQuayside("--headless --seconds 3600 --trace " + fifo + " --levels " + catalogue + " --prefs " +
+                      folder.Path("p.json"));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("writing the trace " + fifo + " failed: Broken pipe"), std::string::npos) << run.output;
 
     fs::create_directory(folder.root / "store");
     fs::create_symlink("/dev/full", folder.root / "store/analytics.jsonl");
