@@ -80,7 +80,8 @@ std::optional<std::string> Parse(const std::string& text, std::map<std::string, 
         return "invalid JSON at byte " + std::to_string(e.byte);
     } catch (const json::exception& e) {
         // A number too large for a double (1e400), say: no value the store can hold.
-        return std::string("invalid JSON: ") + e.what();
+        // Cut short: the library quotes the number, which may be a megabyte of digits.
+        return "invalid JSON: " + std::string(e.what()).substr(0, 200);
     }
     if (!doc.is_object()) return std::string("the top level is not an object");
     for (auto& [section, values] : doc.items()) {
