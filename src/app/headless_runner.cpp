@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,9 @@ namespace {
 
 constexpr double kAutoplaySecondsPerLevel = 300.0;
 constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void OnStopSignal(int) { stopRequested = 1; }
 
 using namespace engine;
 
@@ -62,6 +66,12 @@ std::optional<ScriptPlayer> LoadScript(const std::string& path) {
 }  // namespace
 
 int RunGame(const Options& options) {
+    // SIGTERM or SIGINT ends a headless run as its clock would: the store synced, the table
+    // and the timing printed, exit code 0.
+    if (options.headless) {
+        std::signal(SIGTERM, OnStopSignal);
+        std::signal(SIGINT, OnStopSignal);
+    }
     std::optional<Catalogue> catalogue = LoadLevels(options);
     if (!catalogue) return 2;
     std::optional<ScriptPlayer> script;
@@ -125,7 +135,7 @@ int RunGame(const Options& options) {
     double seconds = options.seconds.value_or(options.autoplay ? kAutoplaySecondsPerLevel * std::max(1, options.levelsToPlay)
                                                                : kDefaultHeadlessSeconds);
     auto wallStart = std::chrono::steady_clock::now();
-    while (engine.clock().unscaledTime + kTimeEpsilon < seconds) {
+    while (engine.clock().unscaledTime + kTimeEpsilon < seconds && !stopRequested) {
         if (script) {
             if (auto error = script->Step(engine)) {
                 std::cerr << "quayside: " << options.scriptPath << ": " << *error << "\n";

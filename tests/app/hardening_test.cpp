@@ -274,6 +274,32 @@ TEST(Hardening, AStoreThatCannotBeWrittenSaysSoOnceNotEverySecond) {
     EXPECT_EQ(Count(run.output, "Prefs could not be saved"), 1) << run.output;
 }
 
+TEST(Hardening, SigtermEndsAHeadlessRunAsItsClockWouldWithTheStoreSynced) {
+    TempFolder folder;
+    std::string catalogue = TwoLevelCatalogue(folder);
+    std::string prefs = folder.Path("prefs.json");
+    // A day of simulated play, stopped after a second of wall time.
+    std::string command = "sh -c '" + testing_support::QuaysideBinary() +
+                          " --headless --autoplay --levels-to-play 10000 --levels " + catalogue + " --prefs " + prefs +
+                          " >" + folder.Path("out") + " 2>&1 & pid=$!; sleep 1; kill -TERM $pid; wait $pid; echo $?'";
+    std::string status;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[64];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) status.append(buffer, n);
+        pclose(pipe);
+    }
+    EXPECT_EQ(status, "0\n");
+    std::string out = ReadText(folder.Path("out"));
+    EXPECT_NE(out.find("position  level  result  moves  seconds"), std::string::npos) << out;
+    EXPECT_NE(out.find(" s wall time"), std::string::npos) << out;
+    int won = Count(out, "  won ");
+    EXPECT_GT(won, 0) << out;
+    // The table may not yet hold a win the store already has, never the other way round.
+    int stored = nlohmann::json::parse(ReadText(prefs))["int"]["PermenantLevelCount"];
+    EXPECT_GE(stored, 1 + won);
+    EXPECT_LE(stored, 2 + won);
+}
+
 TEST(Hardening, NumericOptionsOutsideTheirRangesAreRefused) {
     for (const char* arguments : {"--headless --seconds 1e12", "--headless --seconds 86401", "--screenshot-after 1e9",
                                   "--headless --autoplay --levels-to-play 10001", "--fps 0", "--refresh-rate 1001"}) {
