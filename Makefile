@@ -2,8 +2,9 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure play test test-asan bench clean
+.PHONY: all deps configure play test test-asan bench fuzz soak soak-short clean
 
 all: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,5 +29,15 @@ test-asan: deps
 bench: all
 	scripts/bench $(BUILD)
 
+# libFuzzer targets built by clang with ASan and UBSan (build-fuzz/), each run FUZZ_SECONDS.
+fuzz: deps
+	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
+
+soak: all
+	scripts/soak $(BUILD)
+
+soak-short: all
+	scripts/soak --short $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) build-fuzz

@@ -1,12 +1,15 @@
 #include "app/analytics_file.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/bounded_input.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 
@@ -28,7 +31,8 @@ AnalyticsFile::AnalyticsFile(const std::string& folder) {
     _path = (dir / kFileName).string();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    _file = std::fopen(_path.c_str(), "a");
+    std::string why;
+    _file = engine::OpenOutputFile(_path, true, why);
     if (!_file) {
         engine::Log::Warning("Cannot open " + _path + " for the analytics record; events are not kept");
         return;
@@ -51,7 +55,8 @@ void AnalyticsFile::Write(const engine::AnalyticsEvent& event) {
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     // One write per line, flushed at once: a crash loses at most the line being written.
     if (std::fwrite(text.data(), 1, text.size(), _file) != text.size() || std::fflush(_file) != 0) {
-        engine::Log::Warning("Writing " + _path + " failed; the analytics record stops here");
+        _failed = true;
+        engine::Log::Error("Writing " + _path + " failed (" + std::strerror(errno) + "); the analytics record stops here");
         engine::Analytics::RemoveRecorder(_recorder);
     }
 }

@@ -23,6 +23,8 @@ public:
     AnalyticsFile& operator=(const AnalyticsFile&) = delete;
 
     bool isOpen() const { return _file != nullptr; }
+    // A write failed: the record is incomplete, the run must say so and end non-zero.
+    bool failed() const { return _failed; }
     const std::string& path() const { return _path; }
 
 private:
@@ -31,6 +33,7 @@ private:
     std::string _path;
     std::FILE* _file = nullptr;
     int _recorder = 0;
+    bool _failed = false;
 };
 
 }  // namespace quayside

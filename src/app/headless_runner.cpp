@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "app/window_runner.h"
 #include "flow/level_file.h"
 #include "platform/audio/openal/openal_backend.h"
+#include "platform/core/bounded_input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/engine/engine.h"
@@ -27,6 +29,10 @@ namespace quayside {
 namespace {
 
 constexpr double kAutoplaySecondsPerLevel = 300.0;
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void OnStopSignal(int) { stopRequested = 1; }
 
 using namespace engine;
 
@@ -41,14 +47,15 @@ std::optional<Catalogue> LoadLevels(const Options& options) {
 }
 
 std::optional<ScriptPlayer> LoadScript(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "quayside: cannot read the script " << path << "\n";
-        return std::nullopt;
+    std::string text, why;
+    switch (ReadRegularFile(path, kMaxScriptBytes, text, why)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: why = "no such file"; [[fallthrough]];
+        case FileRead::Failed:
+            std::cerr << "quayside: cannot read the script " << path << ": " << why << "\n";
+            return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    ScriptParse parse = ParseScript(text.str());
+    ScriptParse parse = ParseScript(text);
     if (!parse.error.empty()) {
         std::cerr << "quayside: " << path << ": " << parse.error << "\n";
         return std::nullopt;
@@ -59,6 +66,12 @@ std::optional<ScriptPlayer> LoadScript(const std::string& path) {
 }  // namespace
 
 int RunGame(const Options& options) {
+    // SIGTERM or SIGINT ends a headless run as its clock would: the store synced, the table
+    // and the timing printed, exit code 0.
+    if (options.headless) {
+        std::signal(SIGTERM, OnStopSignal);
+        std::signal(SIGINT, OnStopSignal);
+    }
     std::optional<Catalogue> catalogue = LoadLevels(options);
     if (!catalogue) return 2;
     std::optional<ScriptPlayer> script;
@@ -69,6 +82,9 @@ int RunGame(const Options& options) {
 
     std::string prefsPath = options.prefsPath.empty() ? Prefs::DefaultPath() : options.prefsPath;
     Engine engine(Prefs::OpenFile(prefsPath));
+    // Routine saves (a counter at every pick-up) never make a frame wait on the disk; a win,
+    // a balance and the quit are still written and synced before they are reported.
+    engine.prefs().StartBackgroundWriter();
     std::string prefsFolder = std::filesystem::path(prefsPath).parent_path().string();
     AnalyticsFile analyticsFile(prefsFolder.empty() ? "." : prefsFolder);
     engine.refreshRate = options.refreshRate;
@@ -77,7 +93,7 @@ int RunGame(const Options& options) {
     if (!options.tracePath.empty()) {
         trace = std::make_unique<TraceWriter>(options.tracePath, engine);
         if (!trace->ok()) {
-            std::cerr << "quayside: cannot write the trace " << options.tracePath << "\n";
+            std::cerr << "quayside: cannot write the trace " << options.tracePath << ": " << trace->error() << "\n";
             return 2;
         }
     }
@@ -94,16 +110,32 @@ int RunGame(const Options& options) {
         autoplayer.emplace(options.levelsToPlay);
         engine.pollInput = [&] { autoplayer->Step(engine); };
     }
+    // A record that could not be written is said once, at the end, and fails the run.
+    auto lostRecords = [&] {
+        int code = 0;
+        if (trace && trace->failed()) {
+            std::cerr << "quayside: writing the trace " << options.tracePath << " failed: " << trace->error()
+                      << "; the trace is incomplete\n";
+            code = 1;
+        }
+        if (analyticsFile.failed()) {
+            std::cerr << "quayside: writing " << analyticsFile.path() << " failed; the analytics record is incomplete\n";
+            code = 1;
+        }
+        return code;
+    };
     if (!options.headless) {
-        return RunWindow(engine, options.windowWidth, options.windowHeight, options.screenshotPath,
-                         options.screenshotSeconds);
+        int code = RunWindow(engine, options.windowWidth, options.windowHeight, options.screenshotPath,
+                             options.screenshotSeconds);
+        int lost = lostRecords();
+        return code != 0 ? code : lost;
     }
 
     // An autoplay run ends with its levels; the clock is only its safety net.
     double seconds = options.seconds.value_or(options.autoplay ? kAutoplaySecondsPerLevel * std::max(1, options.levelsToPlay)
                                                                : kDefaultHeadlessSeconds);
     auto wallStart = std::chrono::steady_clock::now();
-    while (engine.clock().unscaledTime + kTimeEpsilon < seconds) {
+    while (engine.clock().unscaledTime + kTimeEpsilon < seconds && !stopRequested) {
         if (script) {
             if (auto error = script->Step(engine)) {
                 std::cerr << "quayside: " << options.scriptPath << ": " << *error << "\n";
@@ -112,6 +144,7 @@ int RunGame(const Options& options) {
         }
         engine.Frame(options.frameSeconds);
         if (autoplayer && autoplayer->finished()) break;
+        if (trace && trace->failed()) break;  // a run that is traced is worth nothing untraced
         // Sound plays in real time, so a run that is heard keeps the simulated clock to it.
         if (options.audio) {
             std::this_thread::sleep_until(wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -122,7 +155,7 @@ int RunGame(const Options& options) {
     if (autoplayer) std::fputs(autoplayer->Table().c_str(), stdout);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("simulated %.3f s in %.3f s wall time\n", engine.clock().unscaledTime, wall);
-    return 0;
+    return lostRecords();
 }
 
 }  // namespace quayside

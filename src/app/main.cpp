@@ -1,4 +1,5 @@
 // quayside: the game, its headless runner and its level tools.
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -8,6 +9,9 @@
 #include "platform/core/log.h"
 
 int main(int argc, char** argv) {
+    // A trace on a pipe whose reader has gone is a failed write, reported as one; not a
+    // silent death before the store is written.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc > 1 && std::strcmp(argv[1], "levels") == 0) {
         return quayside::RunLevelsCommand(argc - 1, argv + 1, std::cout, std::cerr);
     }

@@ -96,7 +96,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (arg == "--seconds") {
             double s = 0;
             if (!value(v)) return fail("--seconds needs a number of seconds");
-            if (!ParseDouble(v, s) || s < 0) return fail("--seconds: not a non-negative number: " + std::string(v));
+            if (!ParseDouble(v, s) || s < 0 || s > kMaxRunSeconds) {
+                return fail("--seconds: not a number of seconds in 0..86400: " + std::string(v));
+            }
             o.seconds = s;
         } else if (arg == "--prefs") {
             if (!value(v) || v.empty()) return fail("--prefs needs a file path");
@@ -132,13 +134,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             o.screenshotPath = std::string(v);
         } else if (arg == "--screenshot-after") {
             double s = 0;
-            if (!value(v) || !ParseDouble(v, s) || s < 0) return fail("--screenshot-after needs a non-negative number");
+            if (!value(v) || !ParseDouble(v, s) || s < 0 || s > kMaxScreenshotSeconds) {
+                return fail("--screenshot-after needs a number of seconds in 0..3600");
+            }
             o.screenshotSeconds = s;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
         } else if (arg == "--levels-to-play") {
             int n = 0;
-            if (!value(v) || !ParseInteger(v, n) || n < 1 || n > 100000) return fail("--levels-to-play needs a whole number of levels, 1 or more");
+            if (!value(v) || !ParseInteger(v, n) || n < 1 || n > kMaxLevelsToPlay) {
+                return fail("--levels-to-play needs a whole number of levels in 1..10000");
+            }
             o.levelsToPlay = n;
         } else if (arg == "--tester") {
             o.tester = true;

@@ -32,6 +32,10 @@ struct Options {
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 30.0;
+// The ranges of the numeric options (the README lists them): every run ends.
+inline constexpr double kMaxRunSeconds = 86400.0;  // one simulated day
+inline constexpr double kMaxScreenshotSeconds = 3600.0;
+inline constexpr int kMaxLevelsToPlay = 10000;
 
 struct ParseResult {
     Options options;

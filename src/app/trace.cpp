@@ -1,7 +1,10 @@
 #include "app/trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
+#include "platform/core/bounded_input.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/audio/audio.h"
@@ -16,7 +19,7 @@ double Tidy(float value) { return std::round(static_cast<double>(value) * 1e6) /
 }  // namespace
 
 TraceWriter::TraceWriter(const std::string& path, engine::Engine& engine) : _engine(engine) {
-    _file = std::fopen(path.c_str(), "w");
+    _file = engine::OpenOutputFile(path, false, _error);
     if (!_file) return;
     _logSink = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
         Write("log", {{"level", std::string(engine::LogLevelName(level))}, {"text", text}});
@@ -57,15 +60,18 @@ TraceWriter::~TraceWriter() {
 }
 
 void TraceWriter::Write(const std::string& type, nlohmann::ordered_json fields) {
-    if (!_file) return;
+    if (!_file || _failed) return;
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["t"] = std::round(_engine.clock().unscaledTime * 1000.0) / 1000.0;
     line["type"] = type;
     for (auto& [key, value] : fields.items()) line[key] = value;
     // Invalid UTF-8 in a text (a designer's file name, say) is replaced, never fatal.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::fprintf(_file, "%s\n", text.c_str());
-    std::fflush(_file);
+    text += '\n';
+    if (std::fwrite(text.data(), 1, text.size(), _file) != text.size() || std::fflush(_file) != 0) {
+        _failed = true;
+        _error = std::strerror(errno);
+    }
 }
 
 }  // namespace quayside

@@ -20,17 +20,23 @@ namespace quayside {
 
 class TraceWriter {
 public:
-    // False from ok() when the file cannot be opened.
+    // False from ok() when the file cannot be opened; error() says why.
     TraceWriter(const std::string& path, engine::Engine& engine);
     ~TraceWriter();
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
     bool ok() const { return _file != nullptr; }
+    // A write failed (a full disk, say): the trace is incomplete from then on, and the run
+    // must say so and end non-zero. error() says why.
+    bool failed() const { return _failed; }
+    const std::string& error() const { return _error; }
     void Write(const std::string& type, nlohmann::ordered_json fields);
 
 private:
     std::FILE* _file = nullptr;
+    bool _failed = false;
+    std::string _error;
     engine::Engine& _engine;
     int _logSink = 0;
     int _analyticsRecorder = 0;

@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
+#include "util/extensions.h"
 
 namespace quayside {
 
@@ -51,7 +52,7 @@ void DragCube::Update() {
 void DragCube::Press(const Ray& ray) {
     auto hit = Physics::Raycast(ray, 5000.0f, 1 << kCubeLayer);
     if (!hit || hit->gameObject != &gameObject()) return;
-    SetCubeFirstClick(CubeFirstClick() + 1);
+    SetCubeFirstClick(SaturatingAdd(CubeFirstClick(), 1));
     _pickedFrom = CurrentCell();
     if (cubeController) cubeController->LookForGrids(false);
     if (parent) parent->CubesLookGrids();

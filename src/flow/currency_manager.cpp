@@ -44,6 +44,8 @@ void CurrencyManager::Store(const char* key, PanelType panel, float value) {
     // Written this way a NaN becomes 0 too: a broken sum never poisons the stored balance.
     if (!(value > 0.0f)) value = 0.0f;
     Engine::Current().prefs().SetFloat(key, value);
+    // A balance is saved and synced before the panels show it.
+    Engine::Current().prefs().FlushDurable();
     OnCurrencyChange(oldValue, value, panel);
 }
 

@@ -16,14 +16,17 @@
 #include <utility>
 
 #include "board/linked_pieces.h"
+#include "platform/core/bounded_input.h"
 
 namespace quayside {
 namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-// Far above any real level or catalogue; keeps a stray huge file from being read whole.
-constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+// One spawner a cell; a group holds two cubes or more and a cube is in one group at most.
+constexpr std::size_t kMaxCells = static_cast<std::size_t>(kMaxBoardRows) * kMaxBoardLines;
+constexpr std::size_t kMaxGroups = kMaxCells / 2;
+constexpr std::size_t kQuoteChars = 60;  // of a designer's text quoted in a message
 
 constexpr std::string_view kLevelFields[] = {
     "name", "moveCount", "levelTimeBySeconds", "type", "boatColors",
@@ -39,16 +42,28 @@ public:
     Problems(std::string fileLabel, std::vector<LevelProblem>& into) : label(std::move(fileLabel)), out(into) {}
 
     void Error(const std::string& message) {
-        out.push_back({true, label + ": " + message});
         ++errorCount;
+        Add(true, message);
     }
-    void Warning(const std::string& message) { out.push_back({false, label + ": " + message}); }
+    void Warning(const std::string& message) { Add(false, message); }
     bool HasErrors() const { return errorCount > 0; }
 
 private:
+    // A file of a hundred thousand mistakes gets a readable list, not a flood.
+    void Add(bool isError, const std::string& message) {
+        ++listed;
+        if (listed <= kMaxProblemsPerFile) {
+            out.push_back({isError, label + ": " + message});
+        } else if (listed == kMaxProblemsPerFile + 1) {
+            out.push_back({isError, label + ": more than " + std::to_string(kMaxProblemsPerFile) +
+                                        " problems; the rest are not listed"});
+        }
+    }
+
     std::string label;
     std::vector<LevelProblem>& out;
     int errorCount = 0;
+    int listed = 0;
 };
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -76,6 +91,8 @@ std::string Suggestion(std::string_view word, const Names& candidates) {
     std::string_view best;
     std::size_t bestDistance = SIZE_MAX;
     for (std::string_view candidate : candidates) {
+        // Too far apart in length to be within 2 edits; also keeps a huge word linear.
+        if (word.size() > candidate.size() + 2 || candidate.size() > word.size() + 2) continue;
         std::size_t d = EditDistance(word, candidate);
         if (d < bestDistance) {
             best = candidate;
@@ -92,7 +109,26 @@ std::vector<std::string_view> CubeColourNames() {
     return names;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A designer's text in a message, cut short: a megabyte-long name makes a line, not a page.
+std::string Quoted(std::string_view text) {
+    if (text.size() <= kQuoteChars) return "\"" + std::string(text) + "\"";
+    return "\"" + std::string(text.substr(0, kQuoteChars)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+// A value as a message quotes it: short scalars and short flat lists in full, anything else
+// by its kind and size, so a message never walks a deep or a huge value.
+std::string Brief(const json& v) {
+    if (v.is_array()) {
+        bool flat = v.size() <= 4 && std::all_of(v.begin(), v.end(), [](const json& e) {
+                        return e.is_primitive() && (!e.is_string() || e.get_ref<const std::string&>().size() <= 20);
+                    });
+        if (flat) return v.dump(-1, ' ', false, json::error_handler_t::replace);
+        return "a list of " + std::to_string(v.size()) + (v.size() == 1 ? " item" : " items");
+    }
+    if (v.is_object()) return "an object";
+    if (v.is_string()) return Quoted(v.get_ref<const std::string&>());
+    return v.dump();
+}
 
 std::string TypeText(const json& v) {
     switch (v.type()) {
@@ -198,7 +234,7 @@ std::optional<Colors> ReadColour(const json& v, const std::string& where, Proble
 
 std::optional<CellRef> ReadCellRef(const json& v, const std::string& where, Problems& problems) {
     if (!v.is_array() || v.size() != 2) {
-        problems.Error(where + ": expected [line, cell], got " + (v.is_array() ? v.dump() : TypeText(v)));
+        problems.Error(where + ": expected [line, cell], got " + (v.is_array() ? Brief(v) : TypeText(v)));
         return std::nullopt;
     }
     auto line = ReadInt(v[0], where, problems);
@@ -232,16 +268,11 @@ public:
     }
 };
 
-std::optional<json> ParseJson(std::string_view text, Problems& problems) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (!doc.is_discarded()) return doc;
-    ParseErrorFinder finder;
-    json::sax_parse(text.begin(), text.end(), &finder);
-    // The position counts characters read, so the offending one is the last of them.
-    std::size_t end = std::min(finder.position > 0 ? finder.position - 1 : 0, text.size());
+// "line L, column C" of a byte offset.
+std::string PlaceText(std::string_view text, std::size_t end) {
     int line = 1;
     int column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
+    for (std::size_t i = 0; i < end && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++line;
             column = 1;
@@ -249,6 +280,22 @@ std::optional<json> ParseJson(std::string_view text, Problems& problems) {
             ++column;
         }
     }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::optional<json> ParseJson(std::string_view text, Problems& problems) {
+    // Before anything builds or walks the document: no level needs more than a few levels.
+    if (auto at = engine::JsonTooDeepAt(text, kMaxJsonDepth)) {
+        problems.Error("nested too deep at " + PlaceText(text, *at) + ": lists and objects nested more than " +
+                       std::to_string(kMaxJsonDepth) + " deep");
+        return std::nullopt;
+    }
+    json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    if (!doc.is_discarded()) return doc;
+    ParseErrorFinder finder;
+    json::sax_parse(text.begin(), text.end(), &finder);
+    // The position counts characters read, so the offending one is the last of them.
+    std::size_t end = std::min(finder.position > 0 ? finder.position - 1 : 0, text.size());
     // Keep nlohmann's description, without its tag and its own position text.
     std::string detail = finder.what;
     if (auto tagEnd = detail.find("] "); detail.starts_with("[json.exception") && tagEnd != std::string::npos) {
@@ -257,8 +304,7 @@ std::optional<json> ParseJson(std::string_view text, Problems& problems) {
     if (detail.starts_with("parse error at line ")) {
         if (auto colon = detail.find(": "); colon != std::string::npos) detail.erase(0, colon + 2);
     }
-    problems.Error("not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                   detail);
+    problems.Error("not valid JSON at " + PlaceText(text, end) + ": " + detail);
     return std::nullopt;
 }
 
@@ -292,6 +338,11 @@ std::optional<Board> ParseBoard(const json& v, Problems& problems) {
         problems.Error("board: has no rows");
         return std::nullopt;
     }
+    if (v.size() > static_cast<std::size_t>(kMaxBoardRows)) {
+        problems.Error("board: has " + std::to_string(v.size()) + " rows, at most " + std::to_string(kMaxBoardRows) +
+                       " are allowed");
+        return std::nullopt;
+    }
     bool ok = true;
     std::vector<std::vector<std::string>> rows;
     for (std::size_t r = 0; r < v.size(); ++r) {
@@ -307,6 +358,11 @@ std::optional<Board> ParseBoard(const json& v, Problems& problems) {
     std::size_t width = rows[0].size();
     if (width == 0) {
         problems.Error("board row 0 has no tokens");
+        return std::nullopt;
+    }
+    if (width > static_cast<std::size_t>(kMaxBoardLines)) {
+        problems.Error("board row 0 has " + std::to_string(width) + " tokens, at most " +
+                       std::to_string(kMaxBoardLines) + " lines are allowed");
         return std::nullopt;
     }
     for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -370,6 +426,11 @@ std::vector<SpawnerSpec> ParseSpawners(const json& v, const Board* board, Proble
         problems.Error("spawners: expected a list, got " + TypeText(v));
         return spawners;
     }
+    if (v.size() > kMaxCells) {
+        problems.Error("spawners: " + std::to_string(v.size()) + " spawners, more than a board of " +
+                       std::to_string(kMaxCells) + " cells can have (one a cell)");
+        return spawners;
+    }
     std::map<std::pair<int, int>, std::size_t> spawnerAt;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const json& entry = v[i];
@@ -405,6 +466,10 @@ std::vector<SpawnerSpec> ParseSpawners(const json& v, const Board* board, Proble
             ok = false;
         } else if (cubes.empty()) {
             problems.Error(where + ".cubes: a spawner needs at least one cube");
+            ok = false;
+        } else if (cubes.size() > static_cast<std::size_t>(kMaxSpawnerCubes)) {
+            problems.Error(where + ".cubes: " + std::to_string(cubes.size()) + " cubes, at most " +
+                           std::to_string(kMaxSpawnerCubes) + " a spawner");
             ok = false;
         } else {
             for (std::size_t k = 0; k < cubes.size(); ++k) {
@@ -443,6 +508,11 @@ std::vector<GroupSpec> ParseGroups(const json& v, const Board* board, Problems& 
         problems.Error("groups: expected a list, got " + TypeText(v));
         return groups;
     }
+    if (v.size() > kMaxGroups) {
+        problems.Error("groups: " + std::to_string(v.size()) + " groups, more than a board of " +
+                       std::to_string(kMaxCells) + " cells can hold (two cubes or more each)");
+        return groups;
+    }
     std::map<std::pair<int, int>, std::size_t> groupOf;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const json& entry = v[i];
@@ -463,6 +533,11 @@ std::vector<GroupSpec> ParseGroups(const json& v, const Board* board, Problems& 
         }
         if (cubes.size() < 2) {
             problems.Error(where + ".cubes: a group needs at least two cubes");
+            continue;
+        }
+        if (cubes.size() > kMaxCells) {
+            problems.Error(where + ".cubes: " + std::to_string(cubes.size()) + " cubes, more than a board of " +
+                           std::to_string(kMaxCells) + " cells holds");
             continue;
         }
         GroupSpec group;
@@ -601,6 +676,9 @@ LevelLoad ParseLevelDocument(const json& doc, const std::string& label, int pres
         problems.Error("boatColors: expected a list of colour names, got " + TypeText(boats));
     } else if (boats.empty()) {
         problems.Error("boatColors: a level needs at least one boat");
+    } else if (boats.size() > static_cast<std::size_t>(kMaxBoats)) {
+        problems.Error("boatColors: " + std::to_string(boats.size()) + " boats, at most " + std::to_string(kMaxBoats) +
+                       " are allowed");
     } else {
         boatCount = boats.size();
         boatsOk = true;
@@ -655,40 +733,13 @@ LevelLoad ParseLevelDocument(const json& doc, const std::string& label, int pres
 }
 
 std::optional<std::string> ReadFile(const std::string& path, Problems& problems) {
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) {
-        problems.Error("cannot read " + path + ": no such file");
-        return std::nullopt;
+    std::string text, why;
+    switch (engine::ReadRegularFile(path, kMaxLevelFileBytes, text, why)) {
+        case engine::FileRead::Ok: return text;
+        case engine::FileRead::Missing: problems.Error("cannot read " + path + ": no such file"); break;
+        case engine::FileRead::Failed: problems.Error("cannot read " + path + ": " + why); break;
     }
-    if (ec) {
-        problems.Error("cannot read " + path + ": " + ec.message());
-        return std::nullopt;
-    }
-    if (fs::is_directory(status)) {
-        problems.Error("cannot read " + path + ": it is a folder");
-        return std::nullopt;
-    }
-    if (!fs::is_regular_file(status)) {
-        problems.Error("cannot read " + path + ": not a regular file");
-        return std::nullopt;
-    }
-    if (std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxFileBytes) {
-        problems.Error("cannot read " + path + ": " + std::to_string(size) + " bytes is far too large");
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.Error("cannot read " + path + ": " + std::strerror(errno));
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        problems.Error("cannot read " + path + ": read failed");
-        return std::nullopt;
-    }
-    return text.str();
+    return std::nullopt;
 }
 
 // Empty when the catalogue entry is a path the loader may open.
@@ -702,6 +753,19 @@ std::string LevelPathProblem(const std::string& entry) {
         if (part == "..") return Quoted(entry) + " leaves the catalogue's folder (\"..\" is not allowed)";
     }
     return "";
+}
+
+// The level file an entry names with every symlink resolved, or empty when that lies outside
+// the catalogue's (resolved) folder: a link to a file or a folder elsewhere is refused too.
+fs::path ResolveInside(const fs::path& folder, const std::string& entry) {
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) return {};
+    fs::path file = fs::weakly_canonical(root / entry, ec);
+    if (ec) return {};
+    auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (rootEnd != root.end() || fileAt == file.end()) return {};
+    return file;
 }
 
 void AppendProblems(std::vector<LevelProblem>& to, std::vector<LevelProblem>& from) {
@@ -769,6 +833,11 @@ CatalogueLoad LoadCatalogue(const std::string& path, int presetCount) {
         problems.Error("levels: the catalogue lists no levels");
         return result;
     }
+    if (levels.size() > static_cast<std::size_t>(kMaxCatalogueLevels)) {
+        problems.Error("levels: " + std::to_string(levels.size()) + " levels, at most " +
+                       std::to_string(kMaxCatalogueLevels) + " are allowed");
+        return result;
+    }
     fs::path folder = fs::path(path).parent_path();
     for (std::size_t i = 0; i < levels.size(); ++i) {
         ++result.levelCount;
@@ -784,7 +853,13 @@ CatalogueLoad LoadCatalogue(const std::string& path, int presetCount) {
             ++result.failedLevelCount;
             continue;
         }
-        LevelLoad level = LoadLevelFile((folder / entry).string(), entry, presetCount);
+        fs::path file = ResolveInside(folder, entry);
+        if (file.empty()) {
+            problems.Error(where + ": " + Quoted(entry) + " leads outside the catalogue's folder through a symlink");
+            ++result.failedLevelCount;
+            continue;
+        }
+        LevelLoad level = LoadLevelFile(file.string(), entry, presetCount);
         AppendProblems(result.problems, level.problems);
         if (level.level) {
             catalogue.levels.push_back(std::move(*level.level));

@@ -1,6 +1,7 @@
 #pragma once
 // Level files and the catalogue: reading, validating and turning them into LevelData. Bad data
 // never reaches the game; it comes back as problems that name the file and the place.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,17 @@ inline constexpr int kCameraPresetCount = 3;
 
 // Passengers per boat; any other totalCharacter is allowed but reported.
 inline constexpr int kPassengersPerBoat = 6;
+
+// Limits no designer meets and every phone plays; a level or catalogue beyond one is refused
+// with the usual message. The README's level format lists them.
+inline constexpr std::size_t kMaxLevelFileBytes = 1u << 20;  // a level file or a catalogue
+inline constexpr int kMaxJsonDepth = 16;                       // lists and objects inside each other
+inline constexpr int kMaxBoardRows = 12;
+inline constexpr int kMaxBoardLines = 12;
+inline constexpr int kMaxBoats = 50;
+inline constexpr int kMaxSpawnerCubes = 100;
+inline constexpr int kMaxCatalogueLevels = 1000;
+inline constexpr int kMaxProblemsPerFile = 100;  // further ones are counted, not listed
 
 struct LevelProblem {
     bool isError = true;  // false: a warning, the level still loads

@@ -19,6 +19,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/input_field.h"
 #include "ui/canvas_manager.h"
+#include "util/extensions.h"
 
 namespace quayside {
 namespace {
@@ -61,6 +62,7 @@ const Template& LevelManager::ChooseTemplate() {
     if (LevelCount() > count) SetLevelCount(levelLoopCount);
     // A position below 1 (a custom level entry of 0, say) plays the first level.
     if (LevelCount() < 1) SetLevelCount(1);
+    Store().FlushDurable();
     int position = std::clamp(LevelCount(), 1, count);
     return _levelList[static_cast<std::size_t>(position - 1)];
 }
@@ -133,8 +135,10 @@ namespace quayside {
 void LevelManager::LevelCompleted() {
     if (IsLevelFailed) return;
     IsLevelCompleted = true;
-    SetLevelCount(LevelCount() + 1);
-    SetPermenantLevelCount(PermenantLevelCount() + 1);
+    SetLevelCount(SaturatingAdd(LevelCount(), 1));
+    SetPermenantLevelCount(SaturatingAdd(PermenantLevelCount(), 1));
+    // Saved and synced before the win is reported anywhere (analytics, trace, screen).
+    Store().FlushDurable();
     CanvasManager::StopTimer();
     int rewardCount = 0;
     if (SFXManager* sound = SFXManager::Instance.Get()) sound->StopTickTockSound();
@@ -259,7 +263,7 @@ void LevelManager::AddTimeAdmin(float time) {
 }
 
 void LevelManager::AddMoveAdmin(int count) {
-    MoveCount += count;
+    MoveCount = SaturatingAdd(MoveCount, count);
     CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
 }
 
@@ -275,6 +279,7 @@ void LevelManager::GetCustomLevel() {
     int clamped = std::clamp(value, 1, 500);
     SetLevelCount(clamped);
     SetPermenantLevelCount(clamped);
+    Store().FlushDurable();
     RestartLevel();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tween.h"
+#include "util/extensions.h"
 
 namespace quayside {
 
@@ -80,7 +81,7 @@ void BoatController::OnBoatSailed(Ref<Boat> boat) {
 Routine BoatController::DelayedCheck() {
     if (SFXManager::Instance) SFXManager::Instance->PlayClipOneShot(AudioEnums::Swiiish, 1.0f);
     co_await WaitForSeconds(0.15f);
-    GridManager::SetCompletedBridgeCount(GridManager::CompletedBridgeCount() + 1);
+    GridManager::SetCompletedBridgeCount(SaturatingAdd(GridManager::CompletedBridgeCount(), 1));
     // The board goes with its level: a level rebuilt during the wait has a new one, or none yet.
     if (GridManager::Instance) GridManager::Instance->CheckIfAnyLineCompleted();
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_tweens.h"
+#include "util/extensions.h"
 
 namespace quayside {
 namespace {
@@ -59,7 +60,8 @@ void NextLevelPanel::NextLevelButtonOnclick() {
 
 int NewFeaturePanelController::FeatureIndex() { return Store().GetInt("FeatureIndex", 0); }
 void NewFeaturePanelController::SetFeatureIndex(int value) { Store().SetInt("FeatureIndex", value); }
-int NewFeaturePanelController::UpgradeIndex() { return Store().GetInt("UpgradeIndex", 0); }
+// Never below 0, whatever the file says, so progress towards a feature cannot run backwards.
+int NewFeaturePanelController::UpgradeIndex() { return std::max(0, Store().GetInt("UpgradeIndex", 0)); }
 void NewFeaturePanelController::SetUpgradeIndex(int value) { Store().SetInt("UpgradeIndex", value); }
 
 void NewFeaturePanelController::Awake() { _nextLevelPanel = gameObject().GetComponentInParent<NextLevelPanel>(); }
@@ -96,12 +98,13 @@ void NewFeaturePanelController::UpdateVisuals() {
     if (filledImage) filledImage->fillAmount = Ratio(UpgradeIndex(), needed);
     ShowProgress(UpgradeIndex(), needed);
 
-    SetUpgradeIndex(UpgradeIndex() + 1);
+    SetUpgradeIndex(SaturatingAdd(UpgradeIndex(), 1));
     int upgrade = UpgradeIndex();
     if (filledImage) UITweens::Fill(filledImage.Get(), Ratio(upgrade, needed), kFillSeconds);
     ShowProgress(upgrade, needed);
-    if (upgrade == needed) {
-        SetFeatureIndex(FeatureIndex() + 1);
+    // At or past: a stored index beyond the goal still unlocks the feature.
+    if (upgrade >= needed) {
+        SetFeatureIndex(SaturatingAdd(featureIndex, 1));
         SetUpgradeIndex(0);
         OnFeatureCompleted();
     }

@@ -3,6 +3,7 @@
 // the camera, the interface hit test under the pointer and centring a row of a scrolling list.
 // Shuffles draw from the engine's one random generator, so a seeded headless run shuffles the
 // same way every time.
+#include <climits>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct Bounds {
 };
 
 enum class RectAxis { Horizontal, Vertical };
+
+// a + b held to int's range: stored counters stop at their maximum instead of wrapping.
+constexpr int SaturatingAdd(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
 
 }  // namespace quayside
 

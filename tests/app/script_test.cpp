@@ -37,10 +37,13 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
 TEST(ScriptParse, ABadLineNamesItsNumberAndTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"jump 1", "line 1: unknown command: jump"},
-        {"wait\n", "line 1: wait needs a number of seconds"},
-        {"wait -1", "line 1: wait needs a number of seconds"},
-        {"wait 1\npress 10", "line 2: press needs X Y in pixels"},
-        {"move 1 2 x", "line 1: move takes X Y [seconds]"},
+        {"wait\n", "line 1: wait needs a number of seconds in 0..86400"},
+        {"wait -1", "line 1: wait needs a number of seconds in 0..86400"},
+        {"wait 1e12", "line 1: wait needs a number of seconds in 0..86400"},
+        {"wait 1\npress 10", "line 2: press needs X Y in pixels, each within -100000..100000"},
+        {"press 1e30 5", "line 1: press needs X Y in pixels, each within -100000..100000"},
+        {"move 1 2 x", "line 1: move takes X Y [seconds], the seconds in 0..86400"},
+        {"move 1 2 1e9", "line 1: move takes X Y [seconds], the seconds in 0..86400"},
         {"drag 0 1 2 3", "line 1: drag needs: drag LINE CELL to LINE CELL"},
         {"drag 0 1.5 to 2 3", "line 1: drag needs: drag LINE CELL to LINE CELL"},
         {"key Q", "line 1: key must be C or SPACE"},

@@ -86,7 +86,7 @@ void Engine::Quit() {
     if (_isQuitting) return;
     _isQuitting = true;
     _scene->ApplicationQuit();
-    _prefs.Flush();
+    _prefs.FlushDurable();
 }
 
 float Time::deltaTime() { return Engine::Current().clock().deltaTime; }

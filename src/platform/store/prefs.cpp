@@ -12,11 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "platform/core/bounded_input.h"
 #include "platform/core/error.h"
 #include "platform/core/log.h"
 
@@ -27,6 +31,7 @@ using nlohmann::json;
 namespace {
 
 void (*beforeRenameHook)(const std::string&) = nullptr;
+constexpr int kMaxDepth = 8;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -65,11 +70,18 @@ double ForFile(float value) {
 // Fills ints and floats from the file's text; on a bad shape returns what is wrong.
 std::optional<std::string> Parse(const std::string& text, std::map<std::string, int>& ints,
                                  std::map<std::string, float>& floats) {
+    // The store is two levels deep; anything deeper is not a store, and is refused before it
+    // is built into a document.
+    if (auto at = JsonTooDeepAt(text, kMaxDepth)) return "invalid JSON: nested too deep at byte " + std::to_string(*at);
     json doc;
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         return "invalid JSON at byte " + std::to_string(e.byte);
+    } catch (const json::exception& e) {
+        // A number too large for a double (1e400), say: no value the store can hold.
+        // Cut short: the library quotes the number, which may be a megabyte of digits.
+        return "invalid JSON: " + std::string(e.what()).substr(0, 200);
     }
     if (!doc.is_object()) return std::string("the top level is not an object");
     for (auto& [section, values] : doc.items()) {
@@ -129,38 +141,6 @@ std::string MoveAside(const std::string& path, std::string& why) {
     return target;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult ReadAll(const std::string& path, std::string& text, std::string& why) {
-    // O_NONBLOCK: a FIFO in the file's place must not hang the game at start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-        why = "cannot open it: " + ErrnoText(errno);
-        return ReadResult::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "it is not a regular file";
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            why = "cannot read it: " + ErrnoText(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Ok;
-}
-
 // Left behind by a process that died before its rename; never the live file.
 void RemoveStaleTemps(const std::string& path) {
     const fs::path p(path);
@@ -170,6 +150,20 @@ void RemoveStaleTemps(const std::string& path) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
     }
+}
+
+// The file really written: a symlink's target (through a chain of them, at most 40 hops as the
+// kernel allows), so replacing it never turns the link into a plain file.
+std::string ResolveTarget(const std::string& path) {
+    fs::path p(path);
+    std::error_code ec;
+    for (int hop = 0; hop < 40; ++hop) {
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p.string();
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -187,25 +181,140 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Every write of the store file, foreground or background, goes through here (the one place
+// for a platform's sync hook after a write). Returns empty on success, else what failed.
+std::string WriteStoreFile(const std::string& path, const std::string& text) {
+    const std::string target = ResolveTarget(path);
+    const std::string temp = target + ".tmp-" + std::to_string(::getpid());
+    auto fail = [](const std::string& what, int err) { return what + ": " + ErrnoText(err); };
+
+    const fs::path parent = fs::path(target).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        fs::create_directories(parent, ec);
+        if (ec) return fail("cannot create folder " + parent.string(), ec.value());
+    }
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create " + temp, errno);
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("cannot write " + temp, err);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return fail("cannot write " + temp, err);
+    }
+
+    // A throw from the hook stands for a crash here, so the temp file is deliberately left.
+    if (beforeRenameHook) beforeRenameHook(temp);
+
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return fail("cannot replace it", err);
+    }
+    // Makes the rename itself survive a power cut; failing this loses nothing already written.
+    int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return {};
+}
+
+void AppendQuoted(std::string& out, const std::string& key) {
+    out += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace
+
+// The writer thread: takes the newest bytes handed to it and writes them; a version replaced
+// before it was written is never written at all.
+class Prefs::Writer {
+public:
+    explicit Writer(std::string path) : _path(std::move(path)), _thread([this] { Run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        _thread.join();  // after the pending bytes, if any, are written
+    }
+    void Submit(std::string text) {
+        {
+            std::lock_guard lock(_mutex);
+            _pending = std::move(text);
+        }
+        _wake.notify_all();
+    }
+    void WaitIdle() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return !_pending && !_busy; });
+    }
+    // The outcome of the newest finished write since the last call, if any.
+    std::optional<std::string> TakeResult() {
+        std::lock_guard lock(_mutex);
+        auto result = std::move(_result);
+        _result.reset();
+        return result;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || _pending; });
+            if (!_pending) return;
+            std::string text = std::move(*_pending);
+            _pending.reset();
+            _busy = true;
+            lock.unlock();
+            std::string error = WriteStoreFile(_path, text);
+            lock.lock();
+            _busy = false;
+            _result = std::move(error);
+            _idle.notify_all();
+        }
+    }
+
+    std::string _path;
+    std::mutex _mutex;
+    std::condition_variable _wake, _idle;
+    std::optional<std::string> _pending;
+    std::optional<std::string> _result;
+    bool _busy = false;
+    bool _stop = false;
+    std::thread _thread;  // last: starts once the rest is made
+};
+
+Prefs::Prefs() = default;
+Prefs::~Prefs() = default;
+Prefs::Prefs(Prefs&&) noexcept = default;
+Prefs& Prefs::operator=(Prefs&&) noexcept = default;
 
 Prefs Prefs::OpenFile(const std::string& path) {
     Prefs prefs;
     prefs._path = path;
-    RemoveStaleTemps(path);
+    const std::string target = ResolveTarget(path);
+    RemoveStaleTemps(target);
     std::string text, why;
-    switch (ReadAll(path, text, why)) {
-        case ReadResult::Missing: return prefs;
-        case ReadResult::Ok:
+    switch (ReadRegularFile(target, kMaxFileBytes, text, why)) {
+        case FileRead::Missing: return prefs;
+        case FileRead::Ok:
             if (auto error = Parse(text, prefs._ints, prefs._floats)) why = *error;
             else return prefs;
             break;
-        case ReadResult::Failed: break;
+        case FileRead::Failed: break;
     }
     prefs._ints.clear();
     prefs._floats.clear();
     std::string moveError;
-    std::string moved = MoveAside(path, moveError);
+    std::string moved = MoveAside(target, moveError);
     if (moved.empty()) {
         Log::Error("Prefs file " + path + " is unusable (" + why + ") and could not be moved aside (" + moveError +
                    "); starting from defaults");
@@ -280,64 +389,89 @@ void Prefs::DeleteAll() {
     _dirty = true;
 }
 
+// Written by hand, in one pass over the sorted maps: the same bytes as a JSON library's
+// two-space dump, in time linear in the store's size.
 std::string Prefs::Serialise() const {
-    nlohmann::ordered_json doc;
-    doc["int"] = nlohmann::ordered_json::object();
-    doc["float"] = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : _ints) doc["int"][key] = value;
-    for (const auto& [key, value] : _floats) doc["float"][key] = ForFile(value);
-    return doc.dump(2) + "\n";
+    std::string out = "{\n  \"int\": {";
+    const char* separator = "\n";
+    for (const auto& [key, value] : _ints) {
+        out += separator;
+        out += "    ";
+        AppendQuoted(out, key);
+        out += ": " + std::to_string(value);
+        separator = ",\n";
+    }
+    out += _ints.empty() ? "}" : "\n  }";
+    out += ",\n  \"float\": {";
+    separator = "\n";
+    for (const auto& [key, value] : _floats) {
+        out += separator;
+        out += "    ";
+        AppendQuoted(out, key);
+        out += ": " + json(ForFile(value)).dump();
+        separator = ",\n";
+    }
+    out += _floats.empty() ? "}" : "\n  }";
+    out += "\n}\n";
+    return out;
+}
+
+void Prefs::NoteWrite(const std::string& error) {
+    if (error.empty()) {
+        if (_failing) Log::Warning("Prefs saved to " + _path + " again");
+        _failing = false;
+        return;
+    }
+    // Once while it fails, not at every retry.
+    if (!_failing) {
+        Log::Error("Prefs could not be saved to " + _path + ": " + error +
+                   "; the changes stay pending and saving is retried");
+    }
+    _failing = true;
+}
+
+void Prefs::CollectBackgroundResult() {
+    if (auto result = _writer->TakeResult()) {
+        NoteWrite(*result);
+        if (!result->empty()) _dirty = true;  // retried at the next flush
+    }
+}
+
+void Prefs::StartBackgroundWriter() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads in this build: every write stays synchronous.
+#else
+    if (_path.empty() || _writer) return;
+    _writer = std::make_unique<Writer>(_path);
+#endif
 }
 
 bool Prefs::Flush() {
-    if (!_dirty) return true;
+    if (_writer) {
+        CollectBackgroundResult();
+        if (_dirty) {
+            _writer->Submit(Serialise());
+            _dirty = false;
+        }
+        return !_failing;
+    }
+    return FlushDurable();
+}
+
+bool Prefs::FlushDurable() {
+    if (_writer) {
+        _writer->WaitIdle();
+        CollectBackgroundResult();
+    }
+    if (!_dirty) return true;  // a failed write left the store dirty
     if (_path.empty()) {
         _dirty = false;
         return true;
     }
-    const std::string text = Serialise();
-    const std::string temp = _path + ".tmp-" + std::to_string(::getpid());
-    auto fail = [&](const std::string& what, int err) {
-        Log::Error("Prefs could not be saved to " + _path + ": " + what + ": " + ErrnoText(err) +
-                   "; the changes stay pending");
-        return false;
-    };
-
-    const fs::path parent = fs::path(_path).parent_path();
-    std::error_code ec;
-    if (!parent.empty() && !fs::is_directory(parent, ec)) {
-        fs::create_directories(parent, ec);
-        if (ec) return fail("cannot create folder " + parent.string(), ec.value());
-    }
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + temp, errno);
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail("cannot write " + temp, err);
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return fail("cannot write " + temp, err);
-    }
-
-    // A throw from the hook stands for a crash here, so the temp file is deliberately left.
-    if (beforeRenameHook) beforeRenameHook(temp);
-
-    if (std::rename(temp.c_str(), _path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return fail("cannot replace it", err);
-    }
-    // Makes the rename itself survive a power cut; failing this loses nothing already written.
-    int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // The writer is idle and only this thread hands it work, so the two never write at once.
+    std::string error = WriteStoreFile(_path, Serialise());
+    NoteWrite(error);
+    if (!error.empty()) return false;
     _dirty = false;
     return true;
 }

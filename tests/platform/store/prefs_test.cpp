@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/error.h"
 #include "platform/core/log.h"
 #include "support/temp_folder.h"
@@ -363,10 +365,96 @@ TEST_F(PrefsFile, FailedWriteLogsOnceReturnsFalseAndKeepsChanges) {
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
 
+    // Retries while it fails say nothing more.
+    prefs.SetInt("coins", 10);
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_EQ(log.lines().size(), 1u);
+
     fs::remove(blocker);
     EXPECT_TRUE(prefs.Flush());
     EXPECT_FALSE(prefs.dirty());
-    EXPECT_EQ(Prefs::OpenFile(path).GetInt("coins"), 9);
+    EXPECT_EQ(Prefs::OpenFile(path).GetInt("coins"), 10);
+    // Once more when it works again, as a warning.
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[1].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[1].text.find("saved to " + path + " again"), std::string::npos) << log.lines()[1].text;
+}
+
+TEST_F(PrefsFile, TheBackgroundWriterCoalescesAndADurableFlushWaitsForTheDisk) {
+    Prefs prefs = Prefs::OpenFile(path);
+    prefs.StartBackgroundWriter();
+    ASSERT_TRUE(prefs.backgroundWriter());
+    for (int i = 1; i <= 500; ++i) {
+        prefs.SetInt("CubeFirstClick", i);
+        EXPECT_TRUE(prefs.Flush());
+        EXPECT_FALSE(prefs.dirty()) << "handed to the writer";
+    }
+    prefs.SetInt("LevelCount", 4);
+    ASSERT_TRUE(prefs.FlushDurable());
+    const Prefs back = Prefs::OpenFile(path);
+    EXPECT_EQ(back.GetInt("CubeFirstClick"), 500);
+    EXPECT_EQ(back.GetInt("LevelCount"), 4);
+    EXPECT_EQ(Read(path), prefs.Serialise());
+    EXPECT_TRUE(Siblings().empty()) << "no temporary file left";
+}
+
+TEST_F(PrefsFile, TheBackgroundWriterReportsAFailureOnceRetriesAndReportsTheRecovery) {
+    const std::string blocker = dir + "/blocker";
+    Write(blocker, "x");
+    path = blocker + "/save/prefs.json";
+    LogCapture log;
+    Prefs prefs = Prefs::OpenFile(path);
+    prefs.StartBackgroundWriter();
+    prefs.SetInt("coins", 1);
+    prefs.Flush();
+    EXPECT_FALSE(prefs.FlushDurable());
+    EXPECT_TRUE(prefs.dirty()) << "kept for the retry";
+    for (int i = 2; i < 6; ++i) {
+        prefs.SetInt("coins", i);
+        prefs.Flush();
+        prefs.FlushDurable();
+    }
+    EXPECT_EQ(ErrorLines(log).size(), 1u);
+    fs::remove(blocker);
+    prefs.Flush();
+    EXPECT_TRUE(prefs.FlushDurable());
+    EXPECT_EQ(Prefs::OpenFile(path).GetInt("coins"), 5);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(PrefsFile, AStoreBehindASymlinkStaysALinkAndItsTargetIsReplacedAtomically) {
+    const std::string target = dir + "/real/prefs.json";
+    Write(target, R"({"int": {"coins": 2}})");
+    fs::create_directories(fs::path(path).parent_path());
+    fs::create_symlink(target, path);
+    Prefs prefs = Prefs::OpenFile(path);
+    EXPECT_EQ(prefs.GetInt("coins"), 2);
+    prefs.SetInt("coins", 3);
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(Prefs::OpenFile(target).GetInt("coins"), 3);
+
+    // A corrupt target is moved aside beside itself; the link is left alone.
+    Write(target, "{bad");
+    LogCapture log;
+    Prefs fresh = Prefs::OpenFile(path);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(fresh.Flush());
+    EXPECT_EQ(Prefs::OpenFile(target).GetInt("coins", -1), -1);
+    int moved = 0;
+    for (const auto& entry : fs::directory_iterator(dir + "/real")) moved += entry.path().string().find(".corrupt-") != std::string::npos;
+    EXPECT_EQ(moved, 1);
+}
+
+TEST_F(PrefsFile, SerialisingAFullStoreIsOnePass) {
+    // Well past any real store; a quadratic writer takes minutes here, and the test's timeout fails it.
+    Prefs prefs;
+    for (int i = 0; i < 200000; ++i) prefs.SetInt("key" + std::to_string(i), i);
+    const std::string text = prefs.Serialise();
+    auto doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["int"].size(), 200000u);
+    EXPECT_EQ(doc["int"]["key199999"], 199999);
 }
 
 class PrefsDefaultPath : public testing::Test {
