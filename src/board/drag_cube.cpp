@@ -47,7 +47,7 @@ void DragCube::Update() {
 }
 
 void DragCube::Press(const Ray& ray) {
-    auto hit = Physics::Raycast(ray, 5000.0f, 1 << kCubeLayer);
+    auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
     if (!hit || hit->gameObject != &gameObject()) return;
     SetCubeFirstClick(CubeFirstClick() + 1);
     _pickedFrom = CurrentCell();
