@@ -95,8 +95,13 @@ int RunGame(const Options& options) {
         engine.pollInput = [&] { autoplayer->Step(engine); };
     }
     if (!options.headless) {
-        return RunWindow(engine, options.windowWidth, options.windowHeight, options.screenshotPath,
-                         options.screenshotSeconds);
+        WindowRun run;
+        run.width = options.windowWidth;
+        run.height = options.windowHeight;
+        run.screenshotPath = options.screenshotPath;
+        run.screenshotAfterSeconds = options.screenshotSeconds;
+        run.quitAfterFrames = options.quitAfterFrames;
+        return RunWindow(engine, run);
     }
 
     // An autoplay run ends with its levels; the clock is only its safety net.

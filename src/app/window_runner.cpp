@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <time.h>
 #include <vector>
 
+#include "platform/render/gl/gl_compat.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
 #include "platform/window/window.h"
@@ -47,6 +49,15 @@ bool SaveScreenshot(engine::gl::Renderer& renderer, const std::string& path) {
     }
     std::fprintf(stderr, "quayside: cannot save the screenshot %s\n", path.c_str());
     return false;
+}
+
+void PrintFirstFrameShown() {
+    glFinish();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("first frame shown at %.6f s (monotonic clock)\n",
+                static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -114,6 +125,7 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
     std::vector<double> frameMilliseconds;
     double drawCalls = 0.0;
     int result = 0;
+    int drawnFrames = 0;
     double start = engine.clock().unscaledTime;
     auto last = Clock::now();
     while (!window->shouldClose() && !engine.isQuitting()) {
@@ -138,6 +150,8 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
         if (drew) {
             renderer.Present(window->framebufferWidth(), window->framebufferHeight());
             window->SwapBuffers();
+            if (run.quitAfterFrames > 0 && ++drawnFrames == 1) PrintFirstFrameShown();
+            if (run.quitAfterFrames > 0 && drawnFrames >= run.quitAfterFrames) window->RequestClose();
             frameMilliseconds.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count() * 1000.0);
             drawCalls += renderer.lastDrawCalls();
         }
