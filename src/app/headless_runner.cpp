@@ -86,8 +86,10 @@ int RunGame(const Options& options) {
                                          std::chrono::system_clock::now().time_since_epoch().count()));
     // The window is played aloud; a headless run only when asked. After the trace, so a
     // missing device's warning is in it; before the scene, whose first frames start the music.
+    // The bank is made while the scene is built and the window opens; the first sound waits
+    // for it.
     std::optional<DeviceAudio> deviceAudio;
-    if (!options.headless || options.audio) deviceAudio.emplace(SynthesiseSoundBank());
+    if (!options.headless || options.audio) deviceAudio.emplace([] { return SynthesiseSoundBank(); });
     BuildHarbourScene(engine, *catalogue, options.tester);
     std::optional<Autoplayer> autoplayer;
     if (options.autoplay) {
@@ -101,12 +103,18 @@ int RunGame(const Options& options) {
         run.screenshotPath = options.screenshotPath;
         run.screenshotAfterSeconds = options.screenshotSeconds;
         run.quitAfterFrames = options.quitAfterFrames;
+        // The device opens (and the file of a wave device starts) just before the first frame.
+        run.beforeFrame = [&](Engine&) -> std::optional<std::string> {
+            if (deviceAudio) deviceAudio->Open();
+            return std::nullopt;
+        };
         return RunWindow(engine, run);
     }
 
     // An autoplay run ends with its levels; the clock is only its safety net.
     double seconds = options.seconds.value_or(options.autoplay ? kAutoplaySecondsPerLevel * std::max(1, options.levelsToPlay)
                                                                : kDefaultHeadlessSeconds);
+    if (deviceAudio) deviceAudio->Open();
     auto wallStart = std::chrono::steady_clock::now();
     while (engine.clock().unscaledTime + kTimeEpsilon < seconds) {
         if (script) {

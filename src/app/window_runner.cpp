@@ -8,6 +8,7 @@
 #include <time.h>
 #include <vector>
 
+#include "platform/render/gl/baked_cache.h"
 #include "platform/render/gl/gl_compat.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
@@ -106,7 +107,9 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
         std::fprintf(stderr, "quayside: %s\nquayside: run with --headless where there is no display.\n", error.c_str());
         return kWindowUnavailable;
     }
-    engine::gl::Renderer renderer;
+    engine::gl::RenderSettings settings;
+    settings.cacheFolder = engine::gl::DefaultCacheFolder();
+    engine::gl::Renderer renderer(settings);
     if (!renderer.Init(error)) {
         std::fprintf(stderr, "quayside: the renderer cannot start: %s\n", error.c_str());
         return kWindowUnavailable;

@@ -4,7 +4,9 @@
 // person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "app/window_runner.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/icon_atlas.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
 #include "platform/render/particles.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/window/window.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -431,6 +435,52 @@ TEST_F(RenderSmokeTest, EveryIconTheInterfaceNamesIsDrawnAndEachIsItsOwn) {
             EXPECT_GT(differing, 40) << icons[a]->sprite << " and " << icons[b]->sprite << " look the same";
         }
     }
+}
+
+// A cached icon atlas is the painted one, texel for texel; a damaged cache file is painted
+// again and mended.
+TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {
+    testing_support::TempFolder folder;
+    auto texels = [](const gl::IconAtlas& atlas) {
+        int width = atlas.cellSize() * gl::IconAtlas::kColumns, height = atlas.cellSize() * gl::IconAtlas::kRows;
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(width * height) * 5);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, atlas.base());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        glBindTexture(GL_TEXTURE_2D, atlas.tint());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, out.data() + width * height * 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return out;
+    };
+    auto make = [&](std::unique_ptr<gl::IconAtlas>& atlas) {
+        atlas = std::make_unique<gl::IconAtlas>();
+        std::string error;
+        ASSERT_TRUE(atlas->Init(error)) << error;
+        atlas->SetCacheFolder(folder.root.string());
+        atlas->Ensure(960);
+    };
+    std::unique_ptr<gl::IconAtlas> painted, cached, repainted;
+    make(painted);
+    EXPECT_FALSE(painted->fromCache());
+    make(cached);
+    EXPECT_TRUE(cached->fromCache());
+    std::vector<std::uint8_t> expected = texels(*painted);
+    EXPECT_EQ(texels(*cached), expected);
+    EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](std::uint8_t v) { return v > 0; }), 1000);
+
+    std::string file = (folder.root / ("icon-atlas-" + std::to_string(painted->cellSize()) + ".bin")).string();
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(4000);
+        char byte = static_cast<char>(f.get());
+        f.seekp(4000);
+        f.put(static_cast<char>(~byte));
+    }
+    make(repainted);
+    EXPECT_FALSE(repainted->fromCache());
+    EXPECT_EQ(texels(*repainted), expected);
+    make(cached);
+    EXPECT_TRUE(cached->fromCache());
 }
 
 // The canvas lays the interface out on the engine's screen, so the screen must follow the window.

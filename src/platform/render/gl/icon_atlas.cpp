@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/gl/baked_cache.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/gl/ui_batch.h"
 
@@ -13,13 +14,18 @@ namespace {
 constexpr int kIconCount = static_cast<int>(UiShape::FeatureMoveLimit) - static_cast<int>(UiShape::RoundedSquare) + 1;
 static_assert(kIconCount <= IconAtlas::kColumns * IconAtlas::kRows, "the icon atlas needs more cells");
 
-void Storage(GLuint texture, GLenum internalFormat, GLenum format, int width, int height) {
+void Storage(GLuint texture, GLenum internalFormat, GLenum format, int width, int height,
+             const std::uint8_t* pixels = nullptr) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+std::string CacheFile(const std::string& folder, int cell) {
+    return folder + "/icon-atlas-" + std::to_string(cell) + ".bin";
 }
 
 }  // namespace
@@ -58,8 +64,55 @@ void IconAtlas::Ensure(int screenHeight) {
     if (cell != _cell) Paint(cell);
 }
 
+std::uint64_t IconAtlas::CacheKey(int cell) const {
+    std::uint64_t key = Fnv1a(std::string(shaders::IconVertex()) + shaders::IconFragment());
+    const int layout[] = {cell, kColumns, kRows, kIconCount};
+    key = Fnv1a(layout, sizeof layout, key);
+    for (GLenum name : {GL_RENDERER, GL_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        key = Fnv1a(text ? std::string(text) : std::string(), key);
+    }
+    return key;
+}
+
+bool IconAtlas::LoadCached(int cell) {
+    if (_cacheFolder.empty() || QUAYSIDE_GL_ES) return false;
+    auto blob = ReadBaked(CacheFile(_cacheFolder, cell), CacheKey(cell));
+    std::size_t pixels = static_cast<std::size_t>(cell * kColumns) * static_cast<std::size_t>(cell * kRows);
+    if (!blob || blob->size() != pixels * 5) return false;
+    int width = cell * kColumns, height = cell * kRows;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    Storage(_base, GL_RGBA8, GL_RGBA, width, height, blob->data());
+    Storage(_tint, GL_R8, GL_RED, width, height, blob->data() + pixels * 4);
+    return true;
+}
+
+void IconAtlas::SaveCached(int cell) {
+    if (_cacheFolder.empty() || QUAYSIDE_GL_ES) return;
+    int width = cell * kColumns, height = cell * kRows;
+    std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> blob(pixels * 5);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, blob.data());
+    glReadBuffer(GL_COLOR_ATTACHMENT1);
+    glReadPixels(0, 0, width, height, GL_RED, GL_UNSIGNED_BYTE, blob.data() + pixels * 4);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (glGetError() == GL_NO_ERROR) WriteBaked(CacheFile(_cacheFolder, cell), CacheKey(cell), blob);
+}
+
 void IconAtlas::Paint(int cell) {
     _cell = cell;
+    _fromCache = LoadCached(cell);
+    if (!_fromCache) PaintOnGpu(cell);
+    for (GLuint texture : {_base, _tint}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void IconAtlas::PaintOnGpu(int cell) {
     int width = cell * kColumns, height = cell * kRows;
     Storage(_base, GL_RGBA8, GL_RGBA, width, height);
     Storage(_tint, GL_R8, GL_RED, width, height);
@@ -90,12 +143,8 @@ void IconAtlas::Paint(int cell) {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     glBindVertexArray(0);
+    SaveCached(cell);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (GLuint texture : {_base, _tint}) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace engine::gl

@@ -283,7 +283,9 @@ bool Renderer::Init(std::string& error) {
         return false;
     }
 
-    gpu->hasFont = gpu->font.Load(FontAtlas::DefaultFontPaths());
+    gpu->icons.SetCacheFolder(_settings.cacheFolder);
+    gpu->hasFont = gpu->font.Load(FontAtlas::DefaultFontPaths(),
+                                  _settings.cacheFolder.empty() ? "" : _settings.cacheFolder + "/font-atlas.bin");
     if (gpu->hasFont) {
         glGenTextures(1, &gpu->atlas);
         glBindTexture(GL_TEXTURE_2D, gpu->atlas);

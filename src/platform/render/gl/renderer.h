@@ -34,6 +34,9 @@ struct RenderSettings {
     // scene instead (render_target.h).
     int msaaSamples = -1;
     float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far sea into the sky
+    // Where the font's distance field and the icon atlas are kept between runs, so a start
+    // reads them instead of baking them (baked_cache.h); empty bakes every time.
+    std::string cacheFolder;
 };
 
 struct RenderStats {
