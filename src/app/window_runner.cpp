@@ -1,5 +1,7 @@
 #include "app/window_runner.h"
 
+#include "app/frame_pacer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,8 +33,8 @@ double FramePeriod(const engine::Engine& engine) {
     return 1.0 / refresh;  // no cap asked for: the display rate rather than a busy loop
 }
 
-void Pace(const engine::Engine& engine, Clock::time_point frameStart, bool swapped) {
-    double period = FramePeriod(engine);
+// Sleeps out the rest of the period (the pacer's, which may be longer than the display's).
+void Pace(const engine::Engine& engine, Clock::time_point frameStart, bool swapped, double period) {
     double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
     bool swapBlocks = swapped && engine.vSyncCount > 0 && spent > 0.5 * period;
     if (!swapBlocks && spent < period) {
@@ -129,6 +131,7 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
     double drawCalls = 0.0;
     int result = 0;
     int drawnFrames = 0;
+    FramePacer pacer;
     double start = engine.clock().unscaledTime;
     auto last = Clock::now();
     while (!window->shouldClose() && !engine.isQuitting()) {
@@ -158,7 +161,9 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
             frameMilliseconds.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count() * 1000.0);
             drawCalls += renderer.lastDrawCalls();
         }
-        if (!simulated || !drew) Pace(engine, frameStart, drew);  // a minimised window sleeps, never spins
+        double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        pacer.Observe(engine, now);
+        if (!simulated || !drew) Pace(engine, frameStart, drew, pacer.Period(FramePeriod(engine), now));  // never spins
     }
     engine.draw = nullptr;
     engine.Quit();
