@@ -437,6 +437,61 @@ TEST_F(RenderSmokeTest, EveryIconTheInterfaceNamesIsDrawnAndEachIsItsOwn) {
     }
 }
 
+// Under an opaque cover over the whole screen the scene is not drawn (once only, to warm the
+// renderer), and the frame is the cover's, pixel for pixel, with what is drawn over it.
+TEST_F(RenderSmokeTest, ACoverOverTheWholeScreenHidesTheSceneWithoutDrawingIt) {
+    AddCamera();
+    AddShape(MeshKind::RoundedBox, &red, {0, 0.4f, 0}, Vec3(2.0f));
+    GameObject* canvas = scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    GameObject* cover = scene().CreateObject("Cover", canvas);
+    cover->AddComponent<RectTransform>()->Stretch();
+    auto* paint = cover->AddComponent<Image>();
+    paint->color = {0.1f, 0.3f, 0.5f, 1.0f};
+    GameObject* badge = scene().CreateObject("Badge", cover);
+    badge->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+    badge->AddComponent<Image>()->color = Color::White();
+
+    // A renderer of its own, so its first frames are known: the first skips the scene, the
+    // second draws it once under the cover (warming the renderer), the third skips it again.
+    gl::Renderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Init(error)) << error;
+    std::vector<Frame> frames;
+    std::vector<int> draws;
+    for (int i = 0; i < 3; ++i) {
+        fresh.Render(scene(), kWidth, kHeight, engine->clock().unscaledTime);
+        frames.emplace_back();
+        ASSERT_TRUE(fresh.ReadPixels(frames.back().rgba, frames.back().width, frames.back().height));
+        draws.push_back(fresh.lastDrawCalls());
+    }
+    EXPECT_EQ(draws[0], 1) << "the interface alone";
+    EXPECT_GT(draws[1], 1) << "the scene, drawn once to warm the renderer";
+    EXPECT_EQ(draws[2], 1);
+    EXPECT_EQ(frames[0].rgba, frames[2].rgba);
+    // The cover's frame whether the scene was drawn under it or not; at most its edge's last
+    // row blends a shade differently.
+    int differing = 0;
+    for (std::size_t i = 0; i < frames[1].rgba.size(); ++i) {
+        differing += std::abs(static_cast<int>(frames[1].rgba[i]) - static_cast<int>(frames[2].rgba[i])) > 2;
+    }
+    EXPECT_EQ(differing, 0);
+    Frame f = frames[2];
+    gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/smoke_cover.png", f.rgba, f.width, f.height);
+    EXPECT_LT(Distance(f.At(5, 5), Color{0.1f, 0.3f, 0.5f, 1.0f}), 3.0f);
+    EXPECT_GT(f.At(kWidth / 2, kHeight / 2).r, 240) << "what is drawn over the cover still shows";
+
+    // A cover fading out lets the scene through, so the scene is drawn.
+    paint->color.a = 0.5f;
+    fresh.Render(scene(), kWidth, kHeight, engine->clock().unscaledTime);
+    EXPECT_GT(fresh.lastDrawCalls(), 1);
+    Frame through;
+    ASSERT_TRUE(fresh.ReadPixels(through.rgba, through.width, through.height));
+    EXPECT_GT(through.At(kWidth / 2, kHeight / 2 + 150).r, f.At(kWidth / 2, kHeight / 2 + 150).r + 40) << "the red cube";
+}
+
 // A cached icon atlas is the painted one, texel for texel; a damaged cache file is painted
 // again and mended.
 TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {

@@ -1,5 +1,6 @@
 #include "platform/render/gl/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -120,6 +121,8 @@ struct Renderer::Gpu {
     GLuint particleVao = 0, particleVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiIndexQuads = 0;  // quads the index buffer covers
+    int framesRendered = 0;
+    bool worldDrawn = false;
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
     std::array<Program, shaders::kSurfaceCount> mesh;
     Program shadow, sprite, sky, line, text, particle, ui, smooth;
@@ -316,11 +319,23 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     // The icons are painted before the frame starts, since painting takes the framebuffer.
     g.icons.Ensure(height);
 
+    // The interface first: a cover over the whole screen (the loading cover) hides the scene
+    // and the interface beneath, so neither is drawn. The scene is still drawn once under the
+    // cover, on the second frame, so a software renderer compiles its programs while the cover
+    // shows rather than on the first frame or when the cover lifts.
+    const Input& input = scene.engine().input();
+    UiFrameInput frame{input.mousePosition(), input.GetMouseButton(), seconds};
+    g.interface.Clear();
+    CollectInterface(scene, g.hasFont ? &g.font : nullptr, frame, g.interface);
+    int cover = LastScreenCover(g.interface, static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight()));
     const Camera* camera = MainCamera(scene);
+    bool drawWorld = camera && (cover < 0 || (!g.worldDrawn && g.framesRendered > 0));
+    ++g.framesRendered;
     g.target.BindScene();
     glDepthMask(GL_TRUE);
-    if (camera) {
+    if (drawWorld) {
         DrawWorld(scene, *camera, seconds);
+        g.worldDrawn = true;
         if (!g.target.multisampled()) Smooth();
     } else {
         // A plain frame has no edges to smooth.
@@ -328,7 +343,7 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
         glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    DrawInterface(scene, seconds);
+    DrawInterface(scene, std::max(cover, 0));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
@@ -510,12 +525,9 @@ void Renderer::DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3
     _stats.particles = static_cast<int>(particles.size());
 }
 
-void Renderer::DrawInterface(const Scene& scene, double seconds) {
+void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
     Gpu& g = *_gpu;
     const Input& input = scene.engine().input();
-    UiFrameInput frame{input.mousePosition(), input.GetMouseButton(), seconds};
-    g.interface.Clear();
-    CollectInterface(scene, g.hasFont ? &g.font : nullptr, frame, g.interface);
     std::size_t quads = g.interface.quadCount();
     if (quads == 0) return;
     g.EnsureQuadIndices(quads);
@@ -540,9 +552,11 @@ void Renderer::DrawInterface(const Scene& scene, double seconds) {
     glBindTexture(GL_TEXTURE_2D, g.icons.tint());
     glBindVertexArray(g.uiVao);
     Stream(g.uiVbo, g.interface.vertices);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    auto first = static_cast<std::size_t>(firstQuad);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((quads - first) * 6), GL_UNSIGNED_INT,
+                   Offset(first * 6 * sizeof(GLuint)));
     ++_stats.drawCalls;
-    _stats.uiQuads = static_cast<int>(quads);
+    _stats.uiQuads = static_cast<int>(quads - first);
 }
 
 void Renderer::Present(int framebufferWidth, int framebufferHeight) {

@@ -78,7 +78,8 @@ public:
 private:
     void DrawWorld(const Scene& scene, const Camera& camera, double seconds);
     void DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
-    void DrawInterface(const Scene& scene, double seconds);
+    // Draws the collected interface from this quad on (what a screen cover hides is skipped).
+    void DrawInterface(const Scene& scene, int firstQuad);
     void Smooth();
 
     struct Gpu;
