@@ -75,39 +75,78 @@ std::uint64_t IconAtlas::CacheKey(int cell) const {
     return key;
 }
 
+// The cache holds every mipmap level, base then tint, so a start uploads them as they are
+// rather than have the driver filter them again (slow on a software renderer). Reading
+// textures back needs desktop GL; elsewhere the atlas is painted every run.
+namespace {
+int LevelCount(int width, int height) {
+    int levels = 1;
+    while ((width | height) >> levels) ++levels;
+    return levels;
+}
+std::size_t LevelPixels(int width, int height, int level) {
+    return static_cast<std::size_t>(std::max(1, width >> level)) * static_cast<std::size_t>(std::max(1, height >> level));
+}
+}  // namespace
+
 bool IconAtlas::LoadCached(int cell) {
-    if (_cacheFolder.empty() || QUAYSIDE_GL_ES) return false;
+#if QUAYSIDE_GL_ES
+    (void)cell;
+    return false;
+#else
+    if (_cacheFolder.empty()) return false;
     auto blob = ReadBaked(CacheFile(_cacheFolder, cell), CacheKey(cell));
-    std::size_t pixels = static_cast<std::size_t>(cell * kColumns) * static_cast<std::size_t>(cell * kRows);
-    if (!blob || blob->size() != pixels * 5) return false;
-    int width = cell * kColumns, height = cell * kRows;
+    int width = cell * kColumns, height = cell * kRows, levels = LevelCount(width, height);
+    std::size_t expected = 0;
+    for (int level = 0; level < levels; ++level) expected += LevelPixels(width, height, level) * 5;
+    if (!blob || blob->size() != expected) return false;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    Storage(_base, GL_RGBA8, GL_RGBA, width, height, blob->data());
-    Storage(_tint, GL_R8, GL_RED, width, height, blob->data() + pixels * 4);
+    Storage(_base, GL_RGBA8, GL_RGBA, width, height);
+    Storage(_tint, GL_R8, GL_RED, width, height);
+    const std::uint8_t* at = blob->data();
+    for (int level = 0; level < levels; ++level) {
+        int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        std::size_t pixels = LevelPixels(width, height, level);
+        glBindTexture(GL_TEXTURE_2D, _base);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, at);
+        glBindTexture(GL_TEXTURE_2D, _tint);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, at + pixels * 4);
+        at += pixels * 5;
+    }
     return true;
+#endif
 }
 
 void IconAtlas::SaveCached(int cell) {
-    if (_cacheFolder.empty() || QUAYSIDE_GL_ES) return;
-    int width = cell * kColumns, height = cell * kRows;
-    std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> blob(pixels * 5);
+#if QUAYSIDE_GL_ES
+    (void)cell;
+#else
+    if (_cacheFolder.empty()) return;
+    int width = cell * kColumns, height = cell * kRows, levels = LevelCount(width, height);
+    std::vector<std::uint8_t> blob;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, blob.data());
-    glReadBuffer(GL_COLOR_ATTACHMENT1);
-    glReadPixels(0, 0, width, height, GL_RED, GL_UNSIGNED_BYTE, blob.data() + pixels * 4);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    for (int level = 0; level < levels; ++level) {
+        std::size_t pixels = LevelPixels(width, height, level), at = blob.size();
+        blob.resize(at + pixels * 5);
+        glBindTexture(GL_TEXTURE_2D, _base);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, blob.data() + at);
+        glBindTexture(GL_TEXTURE_2D, _tint);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RED, GL_UNSIGNED_BYTE, blob.data() + at + pixels * 4);
+    }
     if (glGetError() == GL_NO_ERROR) WriteBaked(CacheFile(_cacheFolder, cell), CacheKey(cell), blob);
+#endif
 }
 
 void IconAtlas::Paint(int cell) {
     _cell = cell;
     _fromCache = LoadCached(cell);
-    if (!_fromCache) PaintOnGpu(cell);
-    for (GLuint texture : {_base, _tint}) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (!_fromCache) {
+        PaintOnGpu(cell);
+        for (GLuint texture : {_base, _tint}) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+        SaveCached(cell);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -143,7 +182,6 @@ void IconAtlas::PaintOnGpu(int cell) {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     glBindVertexArray(0);
-    SaveCached(cell);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
