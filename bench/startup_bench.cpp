@@ -36,6 +36,9 @@ struct Run {
     double peakMegabytes = 0.0;
 };
 
+// The children's environment: this one's, with the cache in the benchmark's own folder.
+std::vector<std::string> childEnvironment;
+
 // Starts the program, reads its "first frame shown at T" line, waits for its end.
 Run Start(const std::vector<std::string>& command) {
     int pipeEnds[2];
@@ -50,7 +53,10 @@ Run Start(const std::vector<std::string>& command) {
     argv.push_back(nullptr);
     double started = Now();
     pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<char*> envp;
+    for (std::string& entry : childEnvironment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {
@@ -90,11 +96,23 @@ int main(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
     }
-    // A preference file of its own, so the benchmark never touches a player's progress.
+    // A preference file and a cache of its own, so the benchmark never touches a player's
+    // progress or cache, and its first run starts cold.
     char folder[] = "/tmp/quayside-startup-XXXXXX";
     if (!mkdtemp(folder)) return 2;
     std::string prefs = std::string(folder) + "/prefs.json";
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, "XDG_CACHE_HOME=", 15) != 0) childEnvironment.emplace_back(*entry);
+    }
+    childEnvironment.push_back(std::string("XDG_CACHE_HOME=") + folder + "/cache");
     const std::string game = build + "/quayside", floor = build + "/bench/minimal_window";
+
+    // The first start bakes the atlases into the empty cache; the runs after read them.
+    Run cold = Start({game, "--window", "540x960", "--prefs", prefs, "--quit-after-frames", "1"});
+    if (!cold.ok) {
+        std::fprintf(stderr, "startup_bench: quayside did not start\n");
+        return 3;
+    }
 
     std::vector<double> gameStart, floorStart;
     for (int i = 0; i < runs; ++i) {
@@ -126,6 +144,7 @@ int main(int argc, char** argv) {
     std::printf("  first frame on screen: quayside %.0f ms, minimal GL program (baseline) %.0f ms: %.2f times "
                 "(goal: at most 2): %s\n",
                 start * 1000.0, startFloor * 1000.0, startRatio, startRatio <= 2.0 ? "met" : "NOT met");
+    std::printf("  (the first start, with an empty cache: %.0f ms)\n", cold.firstFrameSeconds * 1000.0);
     std::printf("  peak memory over 300 frames: quayside %.0f MB, minimal GL program (baseline) %.0f MB: %.2f times "
                 "(goal: at most 1.3): %s\n",
                 peak, peakFloor, peakRatio, peakRatio <= 1.3 ? "met" : "NOT met");

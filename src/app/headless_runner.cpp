@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/engine/engine.h"
+#include "platform/render/gl/baked_cache.h"
 #include "scene/harbour_scene.h"
 #include "scene/sound_synthesis.h"
 
@@ -103,6 +104,7 @@ int RunGame(const Options& options) {
         run.screenshotPath = options.screenshotPath;
         run.screenshotAfterSeconds = options.screenshotSeconds;
         run.quitAfterFrames = options.quitAfterFrames;
+        run.cacheFolder = gl::DefaultCacheFolder();
         // The device opens (and the file of a wave device starts) just before the first frame.
         run.beforeFrame = [&](Engine&) -> std::optional<std::string> {
             if (deviceAudio) deviceAudio->Open();

@@ -10,7 +10,6 @@
 #include <time.h>
 #include <vector>
 
-#include "platform/render/gl/baked_cache.h"
 #include "platform/render/gl/gl_compat.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
@@ -110,7 +109,7 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
         return kWindowUnavailable;
     }
     engine::gl::RenderSettings settings;
-    settings.cacheFolder = engine::gl::DefaultCacheFolder();
+    settings.cacheFolder = run.cacheFolder;
     engine::gl::Renderer renderer(settings);
     if (!renderer.Init(error)) {
         std::fprintf(stderr, "quayside: the renderer cannot start: %s\n", error.c_str());

@@ -29,6 +29,9 @@ struct WindowRun {
     // Above 0: close after this many drawn frames, printing the monotonic clock's reading
     // once the first was on screen (what the start-up benchmark compares).
     int quitAfterFrames = 0;
+    // Where the renderer keeps what it bakes between runs (the font's field, the icon atlas);
+    // empty bakes every run. The game passes the user's cache folder.
+    std::string cacheFolder;
 };
 
 // Runs until the window closes (or the game quits), then calls engine.Quit() and returns 0;
