@@ -492,6 +492,30 @@ TEST_F(RenderSmokeTest, ACoverOverTheWholeScreenHidesTheSceneWithoutDrawingIt) {
     EXPECT_GT(through.At(kWidth / 2, kHeight / 2 + 150).r, f.At(kWidth / 2, kHeight / 2 + 150).r + 40) << "the red cube";
 }
 
+// The window is given the output texel for texel.
+TEST_F(RenderSmokeTest, PresentPutsTheOutputOnTheWindowUnchanged) {
+    AddCamera();
+    AddShape(MeshKind::RoundedBox, &green, {0, 0.4f, 0}, Vec3(1.5f));
+    Frame f = Draw();
+    ASSERT_EQ(window->framebufferWidth(), kWidth);
+    ASSERT_EQ(window->framebufferHeight(), kHeight);
+    renderer->Present(kWidth, kHeight);
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(kWidth * kHeight) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            Rgb a = f.At(x, y);
+            const std::uint8_t* b = &shown[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4];
+            differing += a.r != b[0] || a.g != b[1] || a.b != b[2];
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // A cached icon atlas is the painted one, texel for texel; a damaged cache file is painted
 // again and mended.
 TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {

@@ -125,7 +125,7 @@ struct Renderer::Gpu {
     bool worldDrawn = false;
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
     std::array<Program, shaders::kSurfaceCount> mesh;
-    Program shadow, sprite, sky, line, text, particle, ui, smooth;
+    Program shadow, sprite, sky, line, text, particle, ui, smooth, present;
     int samples = 0;  // what the frame is drawn with
     IconAtlas icons;
     RenderTarget target;
@@ -229,6 +229,7 @@ bool Renderer::Init(std::string& error) {
                  gpu->particle.Build("particle", shaders::ParticleVertex(), shaders::ParticleFragment(), error) &&
                  gpu->ui.Build("interface", shaders::UiVertex(), shaders::UiFragment(), error) &&
                  gpu->smooth.Build("smoothing", shaders::SkyVertex(), shaders::SmoothFragment(), error) &&
+                 gpu->present.Build("present", shaders::SkyVertex(), shaders::PresentFragment(), error) &&
                  gpu->icons.Init(error);
     if (!built) return false;
     gpu->InitParticles();
@@ -559,8 +560,29 @@ void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
     _stats.uiQuads = static_cast<int>(quads - first);
 }
 
+// A copy pass where the sizes match: a software renderer's framebuffer blit compiles its own
+// programs on first use (most of the first frame's time), where this one is tiny.
 void Renderer::Present(int framebufferWidth, int framebufferHeight) {
-    if (_gpu) _gpu->target.BlitToScreen(framebufferWidth, framebufferHeight);
+    if (!_gpu) return;
+    Gpu& g = *_gpu;
+    if (framebufferWidth != g.target.width() || framebufferHeight != g.target.height() || !g.target.outputTexture()) {
+        g.target.BlitToScreen(framebufferWidth, framebufferHeight);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    g.present.Use();
+    g.present.Set("u_frame", kSceneUnit);
+    glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+    glBindTexture(GL_TEXTURE_2D, g.target.outputTexture());
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
