@@ -533,9 +533,9 @@ TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {
     };
     auto make = [&](std::unique_ptr<gl::IconAtlas>& atlas) {
         atlas = std::make_unique<gl::IconAtlas>();
+        atlas->SetCacheFolder(folder.root.string());
         std::string error;
         ASSERT_TRUE(atlas->Init(error)) << error;
-        atlas->SetCacheFolder(folder.root.string());
         atlas->Ensure(960);
     };
     std::unique_ptr<gl::IconAtlas> painted, cached, repainted;

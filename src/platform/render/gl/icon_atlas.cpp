@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/render/gl/baked_cache.h"
 #include "platform/render/gl/shaders.h"
@@ -39,7 +40,8 @@ IconAtlas::~IconAtlas() {
 }
 
 bool IconAtlas::Init(std::string& error) {
-    if (!_painter.Build("icon painter", shaders::IconVertex(), shaders::IconFragment(), error)) return false;
+    // Without a cache the painter is needed at once: build it now, so its errors stop the start.
+    if (_cacheFolder.empty() && !BuildPainter(error)) return false;
     glGenFramebuffers(1, &_fbo);
     glGenTextures(1, &_base);
     glGenTextures(1, &_tint);
@@ -151,8 +153,20 @@ void IconAtlas::Paint(int cell) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+bool IconAtlas::BuildPainter(std::string& error) {
+    if (_painterBuilt) return true;
+    _painterBuilt = _painter.Build("icon painter", shaders::IconVertex(), shaders::IconFragment(), error);
+    return _painterBuilt;
+}
+
 void IconAtlas::PaintOnGpu(int cell) {
     int width = cell * kColumns, height = cell * kRows;
+    // With a cache the painter is built only when a painting is wanted (its program is large).
+    std::string error;
+    if (!BuildPainter(error)) {
+        Log::Error("renderer: " + error + "; the icons stay blank");
+        return;
+    }
     Storage(_base, GL_RGBA8, GL_RGBA, width, height);
     Storage(_tint, GL_R8, GL_RED, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);

@@ -25,7 +25,8 @@ public:
 
     bool Init(std::string& error);
     // Where painted atlases are kept (one file per cell size), keyed by the painter's shader
-    // text and the GL renderer, so a changed icon repaints by itself; empty keeps none.
+    // text and the GL renderer, so a changed icon repaints by itself; empty keeps none. Set
+    // before Init: with a cache the painter program is built only when a painting is needed.
     void SetCacheFolder(std::string folder) { _cacheFolder = std::move(folder); }
     // Repaints when a screen this tall wants a different cell size; leaves the GL state it
     // found (framebuffer, viewport, program) to the caller to set again.
@@ -41,6 +42,7 @@ public:
 private:
     void Paint(int cell);
     void PaintOnGpu(int cell);
+    bool BuildPainter(std::string& error);
     std::uint64_t CacheKey(int cell) const;
     bool LoadCached(int cell);
     void SaveCached(int cell);
@@ -50,6 +52,7 @@ private:
     int _cell = 0;
     std::string _cacheFolder;
     bool _fromCache = false;
+    bool _painterBuilt = false;
 };
 
 }  // namespace engine::gl

@@ -216,6 +216,7 @@ const std::string& Renderer::fontPath() const {
 
 bool Renderer::Init(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
+    gpu->icons.SetCacheFolder(_settings.cacheFolder);
     bool built = true;
     for (int surface = 0; surface < shaders::kSurfaceCount && built; ++surface) {
         built = gpu->mesh[static_cast<std::size_t>(surface)].Build("mesh " + std::to_string(surface), shaders::MeshVertex(surface),
@@ -287,7 +288,6 @@ bool Renderer::Init(std::string& error) {
         return false;
     }
 
-    gpu->icons.SetCacheFolder(_settings.cacheFolder);
     gpu->hasFont = gpu->font.Load(FontAtlas::DefaultFontPaths(),
                                   _settings.cacheFolder.empty() ? "" : _settings.cacheFolder + "/font-atlas.bin");
     if (gpu->hasFont) {
