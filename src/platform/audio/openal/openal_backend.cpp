@@ -260,11 +260,16 @@ public:
     void Open() {
         if (_opened) return;
         _opened = true;
+        try {
 #ifdef __EMSCRIPTEN__
-        _device = OpenALBackend::Open(_makeBank());
+            _device = OpenALBackend::Open(_makeBank());
 #else
-        _device = OpenALBackend::Open(_bank.get());
+            _device = OpenALBackend::Open(_bank.get());
 #endif
+        } catch (const std::exception& error) {
+            Log::Warning(std::string("No audio: the sound bank could not be made (") + error.what() +
+                         "), so the game runs without sound");
+        }
     }
     OpenALBackend* device() const { return _device.get(); }
 
