@@ -3,9 +3,10 @@
 // tween or routine starts or ends) it draws at the display's rate; once nothing has happened
 // for holdSeconds, with only the harbour's ambient loops playing, the period eases over
 // easeSeconds to idlePeriod, so the water and the bobbing boats slow smoothly rather than
-// stutter, and the machine idles. 20 Hz: on a software renderer a frame costs most of a core,
-// and at 30 Hz an idle second still costs half a busy one. The first touch, or play moving
-// again, is back to full rate at once.
+// stutter, and the machine idles. 15 Hz: on a software renderer a frame costs most of a core,
+// so an idle second at 30 Hz still costs half a busy one and at 20 Hz a third; the ambient
+// motion is slow enough to read as smooth at 15. The first touch, or play moving again, is
+// back to full rate at once.
 //
 // The window loop calls Observe after each frame and sleeps to Period.
 #include <cstddef>
@@ -22,7 +23,7 @@ class FramePacer {
 public:
     double holdSeconds = 1.5;
     double easeSeconds = 0.5;
-    double idlePeriod = 1.0 / 20.0;
+    double idlePeriod = 1.0 / 15.0;
 
     // Notes what the frame just run did; `now` is any steady clock in seconds.
     void Observe(engine::Engine& engine, double now);

@@ -40,7 +40,7 @@ TEST(FramePacer, SlowsAfterAQuietSpellSmoothlyAndSpeedsUpAtOnce) {
     EXPECT_DOUBLE_EQ(pacer.Period(kFull, now), kFull);
     EXPECT_FALSE(pacer.idle(now));
     // A display slower than the idle rate is never slowed further.
-    EXPECT_DOUBLE_EQ(pacer.Period(1.0 / 20.0, now + 10.0), 1.0 / 20.0);
+    EXPECT_DOUBLE_EQ(pacer.Period(1.0 / 10.0, now + 10.0), 1.0 / 10.0);
 }
 
 class FramePacerEngineTest : public testing_support::EngineTest {};
