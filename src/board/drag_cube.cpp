@@ -1,5 +1,6 @@
 #include "board/drag_cube.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "board/cube_controller.h"
@@ -16,6 +17,54 @@
 #include "platform/ui/event_system.h"
 
 namespace quayside {
+
+namespace {
+
+// The pointer's ray for a press: every cube of the board asks for it in the same frame, so the
+// frame's ray is kept while the camera, its placement and the screen are as they were when it
+// was made (one inversion of the camera's matrices a press, not one a cube).
+Ray PointerRay(Camera& camera, const Vec2& at) {
+    struct Key {
+        std::uint64_t frame = ~std::uint64_t{0};
+        Ref<Camera> camera;
+        Vec2 at{0.0f};
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec4 lens{0.0f};
+        bool orthographic = false;
+        int width = 0, height = 0;
+    };
+    static Key last;
+    static Ray ray;
+    static bool registered = [] {
+        Engine::AddResetHook([] { last = Key{}; });
+        return true;
+    }();
+    (void)registered;
+    const Input& input = Input::Current();
+    const GameObject& eye = camera.gameObject();
+    Key key;
+    key.frame = Engine::Current().clock().frameCount;
+    key.camera = &camera;
+    key.at = at;
+    key.position = eye.localPosition;
+    key.rotation = eye.localRotation;
+    key.lens = {camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane};
+    key.orthographic = camera.orthographic;
+    key.width = input.screenWidth();
+    key.height = input.screenHeight();
+    // A camera under a parent could be moved by it unseen: asked afresh every time.
+    bool same = !eye.parent() && last.camera.Get() == &camera && last.frame == key.frame && last.at == key.at &&
+                last.position == key.position && last.rotation == key.rotation && last.lens == key.lens &&
+                last.orthographic == key.orthographic && last.width == key.width && last.height == key.height;
+    if (!same) {
+        ray = camera.ScreenPointToRay(at);
+        last = key;
+    }
+    return ray;
+}
+
+}  // namespace
 
 int DragCube::CubeFirstClick() { return Engine::Current().prefs().GetInt("CubeFirstClick", 0); }
 void DragCube::SetCubeFirstClick(int value) { Engine::Current().prefs().SetInt("CubeFirstClick", value); }
@@ -41,7 +90,7 @@ void DragCube::Update() {
     const Input& input = Input::Current();
     // A press on the interface (a button, a popup) never picks up the cube behind it.
     if (input.GetMouseButtonDown() && !EventSystem::IsPointerOverUI()) {
-        Press(targetCamera->ScreenPointToRay(input.mousePosition()));
+        Press(PointerRay(*targetCamera, input.mousePosition()));
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();
 }
