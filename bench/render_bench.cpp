@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
 
+#include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/window_runner.h"
 #include "flow/level_file.h"
@@ -133,6 +135,41 @@ int main(int argc, char** argv) {
         quads = std::max(quads, renderer.lastStats().uiQuads);
     }
     double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames;
+
+    // Idle against busy, in real time as the window runs: ten seconds of the finger carrying
+    // the cube, then, after the release and a quiet lead-in, ten seconds of nothing but the
+    // harbour's ambient motion, each paced as the window's loop paces (frame_pacer.h).
+    FramePacer pacer;
+    auto paced = [&](double seconds, bool finger, int& drawn) {
+        auto phaseStart = WallClock::now();
+        double cpu = ProcessCpuSeconds();
+        drawn = 0;
+        for (int i = 0;; ++i) {
+            auto start = WallClock::now();
+            double now = std::chrono::duration<double>(start - phaseStart).count();
+            if (now >= seconds) break;
+            window->PollEvents();
+            if (finger) {
+                float phase = static_cast<float>(i) * 0.05f;
+                engine.input().QueuePointer(
+                    {PointerEvent::Kind::Move, centre + Vec2(std::cos(phase), std::sin(phase)) * (0.18f * static_cast<float>(width))});
+            }
+            engine.Frame(1.0 / 60.0);
+            renderer.Present(window->framebufferWidth(), window->framebufferHeight());
+            window->SwapBuffers();
+            ++drawn;
+            double after = std::chrono::duration<double>(WallClock::now().time_since_epoch()).count();
+            pacer.Observe(engine, after);
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<WallClock::duration>(
+                                                      std::chrono::duration<double>(pacer.Period(1.0 / 60.0, after))));
+        }
+        return ProcessCpuSeconds() - cpu;
+    };
+    int busyFrames = 0, idleFrames = 0, leadFrames = 0;
+    double busyCpu = paced(10.0, true, busyFrames);
+    engine.input().QueuePointer({PointerEvent::Kind::Release, centre});
+    paced(3.0, false, leadFrames);
+    double idleCpu = paced(10.0, false, idleFrames);
     engine.draw = nullptr;
 
     FrameStats stats = SummariseFrames(milliseconds, drawCalls / frames);
@@ -146,5 +183,9 @@ int main(int argc, char** argv) {
                 stats.p50, stats.p95, stats.p99, stats.frames, stats.drawCalls, meshes, quads);
     std::printf("  %.2f ms of CPU time per frame, all threads; %.0f ms to start the renderer\n", cpuPerFrame, startMs);
     std::printf("  goal: median under 16.7 ms: %s\n", stats.p50 < 16.7 ? "met" : "NOT met");
+    double idleRatio = idleCpu / std::max(busyCpu, 1e-6);
+    std::printf("  CPU of 10 idle s %.2f s (%d frames) against 10 busy s (baseline) %.2f s (%d frames): %.2f "
+                "(goal: at most 0.33): %s\n",
+                idleCpu, idleFrames, busyCpu, busyFrames, idleRatio, idleRatio <= 1.0 / 3.0 ? "met" : "NOT met");
     return 0;
 }

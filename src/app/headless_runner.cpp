@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/engine/engine.h"
+#include "platform/render/gl/baked_cache.h"
 #include "scene/harbour_scene.h"
 #include "scene/sound_synthesis.h"
 
@@ -102,8 +103,10 @@ int RunGame(const Options& options) {
                                          std::chrono::system_clock::now().time_since_epoch().count()));
     // The window is played aloud; a headless run only when asked. After the trace, so a
     // missing device's warning is in it; before the scene, whose first frames start the music.
+    // The bank is made while the scene is built and the window opens; the first sound waits
+    // for it.
     std::optional<DeviceAudio> deviceAudio;
-    if (!options.headless || options.audio) deviceAudio.emplace(SynthesiseSoundBank());
+    if (!options.headless || options.audio) deviceAudio.emplace([] { return SynthesiseSoundBank(); });
     BuildHarbourScene(engine, *catalogue, options.tester);
     std::optional<Autoplayer> autoplayer;
     if (options.autoplay) {
@@ -125,8 +128,19 @@ int RunGame(const Options& options) {
         return code;
     };
     if (!options.headless) {
-        int code = RunWindow(engine, options.windowWidth, options.windowHeight, options.screenshotPath,
-                             options.screenshotSeconds);
+        WindowRun run;
+        run.width = options.windowWidth;
+        run.height = options.windowHeight;
+        run.screenshotPath = options.screenshotPath;
+        run.screenshotAfterSeconds = options.screenshotSeconds;
+        run.quitAfterFrames = options.quitAfterFrames;
+        run.cacheFolder = gl::DefaultCacheFolder();
+        // The device opens (and the file of a wave device starts) just before the first frame.
+        run.beforeFrame = [&](Engine&) -> std::optional<std::string> {
+            if (deviceAudio) deviceAudio->Open();
+            return std::nullopt;
+        };
+        int code = RunWindow(engine, run);
         int lost = lostRecords();
         return code != 0 ? code : lost;
     }
@@ -134,6 +148,7 @@ int RunGame(const Options& options) {
     // An autoplay run ends with its levels; the clock is only its safety net.
     double seconds = options.seconds.value_or(options.autoplay ? kAutoplaySecondsPerLevel * std::max(1, options.levelsToPlay)
                                                                : kDefaultHeadlessSeconds);
+    if (deviceAudio) deviceAudio->Open();
     auto wallStart = std::chrono::steady_clock::now();
     while (engine.clock().unscaledTime + kTimeEpsilon < seconds && !stopRequested) {
         if (script) {

@@ -33,6 +33,7 @@ constexpr OptionInfo kOptions[] = {
     {"--window", "WxH", "size of the window (default 540x960)"},
     {"--screenshot", "FILE", "save a PNG of the window after --screenshot-after seconds, then quit"},
     {"--screenshot-after", "S", "seconds before the screenshot (default 2)"},
+    {"--quit-after-frames", "N", "window: quit after N drawn frames, printing when the first was shown"},
     {"levels check", "[FILE...]", "validate level files (first argument; see 'levels help')"},
     {"--help", "", "show this help"},
 };
@@ -138,6 +139,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                 return fail("--screenshot-after needs a number of seconds in 0..3600");
             }
             o.screenshotSeconds = s;
+        } else if (arg == "--quit-after-frames") {
+            int n = 0;
+            if (!value(v) || !ParseInteger(v, n) || n < 1 || n > 1000000) return fail("--quit-after-frames needs a whole number of frames in 1..1000000");
+            o.quitAfterFrames = n;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
         } else if (arg == "--levels-to-play") {

@@ -29,6 +29,7 @@ struct Options {
     int windowHeight = 960;
     std::string screenshotPath;  // save a frame and quit
     double screenshotSeconds = 2.0;
+    int quitAfterFrames = 0;  // window: quit after this many drawn frames; 0 runs on
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 30.0;

@@ -1,12 +1,16 @@
 #include "app/window_runner.h"
 
+#include "app/frame_pacer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <time.h>
 #include <vector>
 
+#include "platform/render/gl/gl_compat.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
 #include "platform/window/window.h"
@@ -28,8 +32,8 @@ double FramePeriod(const engine::Engine& engine) {
     return 1.0 / refresh;  // no cap asked for: the display rate rather than a busy loop
 }
 
-void Pace(const engine::Engine& engine, Clock::time_point frameStart, bool swapped) {
-    double period = FramePeriod(engine);
+// Sleeps out the rest of the period (the pacer's, which may be longer than the display's).
+void Pace(const engine::Engine& engine, Clock::time_point frameStart, bool swapped, double period) {
     double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
     bool swapBlocks = swapped && engine.vSyncCount > 0 && spent > 0.5 * period;
     if (!swapBlocks && spent < period) {
@@ -47,6 +51,15 @@ bool SaveScreenshot(engine::gl::Renderer& renderer, const std::string& path) {
     }
     std::fprintf(stderr, "quayside: cannot save the screenshot %s\n", path.c_str());
     return false;
+}
+
+void PrintFirstFrameShown() {
+    glFinish();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("first frame shown at %.6f s (monotonic clock)\n",
+                static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -95,7 +108,9 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
         std::fprintf(stderr, "quayside: %s\nquayside: run with --headless where there is no display.\n", error.c_str());
         return kWindowUnavailable;
     }
-    engine::gl::Renderer renderer;
+    engine::gl::RenderSettings settings;
+    settings.cacheFolder = run.cacheFolder;
+    engine::gl::Renderer renderer(settings);
     if (!renderer.Init(error)) {
         std::fprintf(stderr, "quayside: the renderer cannot start: %s\n", error.c_str());
         return kWindowUnavailable;
@@ -114,6 +129,8 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
     std::vector<double> frameMilliseconds;
     double drawCalls = 0.0;
     int result = 0;
+    int drawnFrames = 0;
+    FramePacer pacer;
     double start = engine.clock().unscaledTime;
     auto last = Clock::now();
     while (!window->shouldClose() && !engine.isQuitting()) {
@@ -138,10 +155,14 @@ int RunWindow(engine::Engine& engine, const WindowRun& run) {
         if (drew) {
             renderer.Present(window->framebufferWidth(), window->framebufferHeight());
             window->SwapBuffers();
+            if (run.quitAfterFrames > 0 && ++drawnFrames == 1) PrintFirstFrameShown();
+            if (run.quitAfterFrames > 0 && drawnFrames >= run.quitAfterFrames) window->RequestClose();
             frameMilliseconds.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count() * 1000.0);
             drawCalls += renderer.lastDrawCalls();
         }
-        if (!simulated || !drew) Pace(engine, frameStart, drew);  // a minimised window sleeps, never spins
+        double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        pacer.Observe(engine, now);
+        if (!simulated || !drew) Pace(engine, frameStart, drew, pacer.Period(FramePeriod(engine), now));  // never spins
     }
     engine.draw = nullptr;
     engine.Quit();

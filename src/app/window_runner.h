@@ -26,6 +26,12 @@ struct WindowRun {
     std::function<std::optional<std::string>(engine::Engine&)> beforeFrame;
     // Print frame-time percentiles (p50, p95, p99) and draw calls per frame at exit.
     bool printStats = false;
+    // Above 0: close after this many drawn frames, printing the monotonic clock's reading
+    // once the first was on screen (what the start-up benchmark compares).
+    int quitAfterFrames = 0;
+    // Where the renderer keeps what it bakes between runs (the font's field, the icon atlas);
+    // empty bakes every run. The game passes the user's cache folder.
+    std::string cacheFolder;
 };
 
 // Runs until the window closes (or the game quits), then calls engine.Quit() and returns 0;

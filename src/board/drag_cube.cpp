@@ -1,5 +1,6 @@
 #include "board/drag_cube.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "board/cube_controller.h"
@@ -17,6 +18,54 @@
 #include "util/extensions.h"
 
 namespace quayside {
+
+namespace {
+
+// The pointer's ray for a press: every cube of the board asks for it in the same frame, so the
+// frame's ray is kept while the camera, its placement and the screen are as they were when it
+// was made (one inversion of the camera's matrices a press, not one a cube).
+Ray PointerRay(Camera& camera, const Vec2& at) {
+    struct Key {
+        std::uint64_t frame = ~std::uint64_t{0};
+        Ref<Camera> camera;
+        Vec2 at{0.0f};
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec4 lens{0.0f};
+        bool orthographic = false;
+        int width = 0, height = 0;
+    };
+    static Key last;
+    static Ray ray;
+    static bool registered = [] {
+        Engine::AddResetHook([] { last = Key{}; });
+        return true;
+    }();
+    (void)registered;
+    const Input& input = Input::Current();
+    const GameObject& eye = camera.gameObject();
+    Key key;
+    key.frame = Engine::Current().clock().frameCount;
+    key.camera = &camera;
+    key.at = at;
+    key.position = eye.localPosition;
+    key.rotation = eye.localRotation;
+    key.lens = {camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane};
+    key.orthographic = camera.orthographic;
+    key.width = input.screenWidth();
+    key.height = input.screenHeight();
+    // A camera under a parent could be moved by it unseen: asked afresh every time.
+    bool same = !eye.parent() && last.camera.Get() == &camera && last.frame == key.frame && last.at == key.at &&
+                last.position == key.position && last.rotation == key.rotation && last.lens == key.lens &&
+                last.orthographic == key.orthographic && last.width == key.width && last.height == key.height;
+    if (!same) {
+        ray = camera.ScreenPointToRay(at);
+        last = key;
+    }
+    return ray;
+}
+
+}  // namespace
 
 int DragCube::CubeFirstClick() { return Engine::Current().prefs().GetInt("CubeFirstClick", 0); }
 void DragCube::SetCubeFirstClick(int value) { Engine::Current().prefs().SetInt("CubeFirstClick", value); }
@@ -44,13 +93,13 @@ void DragCube::Update() {
     // lost, or whose budget ran out, takes no more moves.
     bool canMove = !LevelManager::IsLevelFailed && !LevelManager::IsFailPending;
     if (input.GetMouseButtonDown() && canMove && !EventSystem::IsPointerOverUI()) {
-        Press(targetCamera->ScreenPointToRay(input.mousePosition()));
+        Press(PointerRay(*targetCamera, input.mousePosition()));
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();
 }
 
 void DragCube::Press(const Ray& ray) {
-    auto hit = Physics::Raycast(ray, 5000.0f, 1 << kCubeLayer);
+    auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
     if (!hit || hit->gameObject != &gameObject()) return;
     SetCubeFirstClick(SaturatingAdd(CubeFirstClick(), 1));
     _pickedFrom = CurrentCell();

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include "platform/render/gl/baked_cache.h"
 #include "platform/render/gl/font_atlas.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -47,6 +52,64 @@ TEST_F(FontAtlasTest, PrefersTheRoundedFontAndFallsBack) {
     ASSERT_TRUE(fallback.Load({"/nonexistent/font.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}));
     EXPECT_EQ(fallback.path(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     EXPECT_FALSE(FontAtlas().Load({"/nonexistent/font.ttf"}));
+}
+
+// The cache gives back exactly the bake, and anything wrong with the file means a new bake
+// that mends it.
+TEST_F(FontAtlasTest, TheCachedAtlasIsTheBakeAndABadFileIsBakedAgain) {
+    testing_support::TempFolder folder;
+    std::string file = (folder.root / "cache" / "font-atlas.bin").string();
+    auto same = [&](const FontAtlas& other) {
+        EXPECT_EQ(other.pixels(), font->pixels());
+        auto a = font->Layout("Quay 8?\n\u00e9"), b = other.Layout("Quay 8?\n\u00e9");
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].p0, b[i].p0);
+            EXPECT_EQ(a[i].uv1, b[i].uv1);
+        }
+        EXPECT_EQ(other.ascent(), font->ascent());
+    };
+    FontAtlas first;
+    ASSERT_TRUE(first.Load(FontAtlas::DefaultFontPaths(), file));
+    EXPECT_FALSE(first.fromCache());
+    FontAtlas second;
+    ASSERT_TRUE(second.Load(FontAtlas::DefaultFontPaths(), file));
+    EXPECT_TRUE(second.fromCache());
+    same(second);
+
+    auto size = std::filesystem::file_size(file);
+    auto damage = [&](auto&& change) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        change(f);
+    };
+    const std::vector<std::function<void()>> faults = {
+        [&] {
+            damage([&](std::fstream& f) {
+                f.seekg(static_cast<std::streamoff>(size / 2));
+                char byte = static_cast<char>(f.get());
+                f.seekp(static_cast<std::streamoff>(size / 2));
+                f.put(static_cast<char>(~byte));
+            });
+        },
+        [&] { std::filesystem::resize_file(file, size - 100); },
+        [&] { damage([&](std::fstream& f) { f.seekp(0); f.put('X'); }); },
+        [&] { std::ofstream(file, std::ios::app) << "more"; },
+    };
+    for (std::size_t fault = 0; fault < faults.size(); ++fault) {
+        faults[fault]();
+        FontAtlas rebaked;
+        ASSERT_TRUE(rebaked.Load(FontAtlas::DefaultFontPaths(), file));
+        EXPECT_FALSE(rebaked.fromCache()) << "fault " << fault;
+        same(rebaked);
+        FontAtlas mended;
+        ASSERT_TRUE(mended.Load(FontAtlas::DefaultFontPaths(), file));
+        EXPECT_TRUE(mended.fromCache()) << "fault " << fault;
+    }
+    // Another font is another key: it bakes anew rather than take the cached one.
+    FontAtlas other;
+    ASSERT_TRUE(other.Load({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, file));
+    EXPECT_FALSE(other.fromCache());
+    EXPECT_NE(other.pixels(), font->pixels());
 }
 
 TEST_F(FontAtlasTest, GlyphsAreBakedAsDistanceFields) {

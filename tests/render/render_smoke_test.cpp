@@ -4,7 +4,9 @@
 // person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "app/window_runner.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/icon_atlas.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
 #include "platform/render/particles.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/window/window.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -431,6 +435,131 @@ TEST_F(RenderSmokeTest, EveryIconTheInterfaceNamesIsDrawnAndEachIsItsOwn) {
             EXPECT_GT(differing, 40) << icons[a]->sprite << " and " << icons[b]->sprite << " look the same";
         }
     }
+}
+
+// Under an opaque cover over the whole screen the scene is not drawn (once only, to warm the
+// renderer), and the frame is the cover's, pixel for pixel, with what is drawn over it.
+TEST_F(RenderSmokeTest, ACoverOverTheWholeScreenHidesTheSceneWithoutDrawingIt) {
+    AddCamera();
+    AddShape(MeshKind::RoundedBox, &red, {0, 0.4f, 0}, Vec3(2.0f));
+    GameObject* canvas = scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    GameObject* cover = scene().CreateObject("Cover", canvas);
+    cover->AddComponent<RectTransform>()->Stretch();
+    auto* paint = cover->AddComponent<Image>();
+    paint->color = {0.1f, 0.3f, 0.5f, 1.0f};
+    GameObject* badge = scene().CreateObject("Badge", cover);
+    badge->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+    badge->AddComponent<Image>()->color = Color::White();
+
+    // A renderer of its own, so its first frames are known: the first skips the scene, the
+    // second draws it once under the cover (warming the renderer), the third skips it again.
+    gl::Renderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Init(error)) << error;
+    std::vector<Frame> frames;
+    std::vector<int> draws;
+    for (int i = 0; i < 3; ++i) {
+        fresh.Render(scene(), kWidth, kHeight, engine->clock().unscaledTime);
+        frames.emplace_back();
+        ASSERT_TRUE(fresh.ReadPixels(frames.back().rgba, frames.back().width, frames.back().height));
+        draws.push_back(fresh.lastDrawCalls());
+    }
+    EXPECT_EQ(draws[0], 1) << "the interface alone";
+    EXPECT_GT(draws[1], 1) << "the scene, drawn once to warm the renderer";
+    EXPECT_EQ(draws[2], 1);
+    EXPECT_EQ(frames[0].rgba, frames[2].rgba);
+    // The cover's frame whether the scene was drawn under it or not; at most its edge's last
+    // row blends a shade differently.
+    int differing = 0;
+    for (std::size_t i = 0; i < frames[1].rgba.size(); ++i) {
+        differing += std::abs(static_cast<int>(frames[1].rgba[i]) - static_cast<int>(frames[2].rgba[i])) > 2;
+    }
+    EXPECT_EQ(differing, 0);
+    Frame f = frames[2];
+    gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/smoke_cover.png", f.rgba, f.width, f.height);
+    EXPECT_LT(Distance(f.At(5, 5), Color{0.1f, 0.3f, 0.5f, 1.0f}), 3.0f);
+    EXPECT_GT(f.At(kWidth / 2, kHeight / 2).r, 240) << "what is drawn over the cover still shows";
+
+    // A cover fading out lets the scene through, so the scene is drawn.
+    paint->color.a = 0.5f;
+    fresh.Render(scene(), kWidth, kHeight, engine->clock().unscaledTime);
+    EXPECT_GT(fresh.lastDrawCalls(), 1);
+    Frame through;
+    ASSERT_TRUE(fresh.ReadPixels(through.rgba, through.width, through.height));
+    EXPECT_GT(through.At(kWidth / 2, kHeight / 2 + 150).r, f.At(kWidth / 2, kHeight / 2 + 150).r + 40) << "the red cube";
+}
+
+// The window is given the output texel for texel.
+TEST_F(RenderSmokeTest, PresentPutsTheOutputOnTheWindowUnchanged) {
+    AddCamera();
+    AddShape(MeshKind::RoundedBox, &green, {0, 0.4f, 0}, Vec3(1.5f));
+    Frame f = Draw();
+    ASSERT_EQ(window->framebufferWidth(), kWidth);
+    ASSERT_EQ(window->framebufferHeight(), kHeight);
+    renderer->Present(kWidth, kHeight);
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(kWidth * kHeight) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            Rgb a = f.At(x, y);
+            const std::uint8_t* b = &shown[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4];
+            differing += a.r != b[0] || a.g != b[1] || a.b != b[2];
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// A cached icon atlas is the painted one, texel for texel; a damaged cache file is painted
+// again and mended.
+TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {
+    testing_support::TempFolder folder;
+    auto texels = [](const gl::IconAtlas& atlas) {
+        int width = atlas.cellSize() * gl::IconAtlas::kColumns, height = atlas.cellSize() * gl::IconAtlas::kRows;
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(width * height) * 5);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, atlas.base());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        glBindTexture(GL_TEXTURE_2D, atlas.tint());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, out.data() + width * height * 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return out;
+    };
+    auto make = [&](std::unique_ptr<gl::IconAtlas>& atlas) {
+        atlas = std::make_unique<gl::IconAtlas>();
+        atlas->SetCacheFolder(folder.root.string());
+        std::string error;
+        ASSERT_TRUE(atlas->Init(error)) << error;
+        atlas->Ensure(960);
+    };
+    std::unique_ptr<gl::IconAtlas> painted, cached, repainted;
+    make(painted);
+    EXPECT_FALSE(painted->fromCache());
+    make(cached);
+    EXPECT_TRUE(cached->fromCache());
+    std::vector<std::uint8_t> expected = texels(*painted);
+    EXPECT_EQ(texels(*cached), expected);
+    EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](std::uint8_t v) { return v > 0; }), 1000);
+
+    std::string file = (folder.root / ("icon-atlas-" + std::to_string(painted->cellSize()) + ".bin")).string();
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(4000);
+        char byte = static_cast<char>(f.get());
+        f.seekp(4000);
+        f.put(static_cast<char>(~byte));
+    }
+    make(repainted);
+    EXPECT_FALSE(repainted->fromCache());
+    EXPECT_EQ(texels(*repainted), expected);
+    make(cached);
+    EXPECT_TRUE(cached->fromCache());
 }
 
 // The canvas lays the interface out on the engine's screen, so the screen must follow the window.

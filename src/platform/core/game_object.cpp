@@ -59,6 +59,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     bool wasActive = activeInHierarchy();
 
     GameObject* oldParent = _parent;
+    _scene->IndexSubtree(this, false);
     if (oldParent) {
         auto& siblings = oldParent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
@@ -66,6 +67,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     _parent = newParent;
     if (newParent) newParent->_children.push_back(this);
     _scene->ReparentRoot(this, oldParent);
+    _scene->IndexSubtree(this, true);
 
     if (keepWorldPlacement) {
         SetPosition(worldPosition);

@@ -88,6 +88,7 @@ void Scene::WakeBuilt() {
 
 void Scene::OnAttached(Component* component) {
     _behaviours.push_back(component);
+    IndexAdd(component);
     if (InBuild() && std::find(_built.begin(), _built.end(), &component->gameObject()) != _built.end()) return;
     if (component->gameObject().activeInHierarchy()) Awaken(component);
 }
@@ -166,13 +167,17 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) {
         o->_destroyMarked = true;
-        for (auto& c : o->_components) c->_destroyMarked = true;
+        for (auto& c : o->_components) {
+            if (!c->_destroyMarked) IndexRemove(c.get());
+            c->_destroyMarked = true;
+        }
     }
     _destroyQueue.emplace_back(object);
 }
 
 void Scene::Destroy(Component* component) {
     if (!component || component->_destroyMarked) return;
+    IndexRemove(component);
     component->_destroyMarked = true;
     _componentDestroyQueue.emplace_back(component);
 }
@@ -304,6 +309,10 @@ void Scene::RemoveObject(GameObject* object) {
             if (c->_awoken) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
         }
     }
+    // Components added to the subtree after it was marked are still indexed.
+    for (GameObject* o : subtree) {
+        for (auto& c : o->_components) IndexRemove(c.get());
+    }
     // Detach the subtree's root; its descendants go with it.
     if (object->_parent) {
         auto& siblings = object->_parent->_children;
@@ -325,6 +334,98 @@ void Scene::RemoveObject(GameObject* object) {
     });
     std::reverse(doomed.begin(), doomed.end());
     doomed.clear();
+}
+
+void Scene::FillEntry(TypeEntry& entry) const {
+    entry.items.clear();
+    auto visit = [&](auto&& self, GameObject* o) -> void {
+        for (auto& c : o->_components) {
+            if (!c->_destroyMarked && entry.matches(c.get())) entry.items.push_back(c.get());
+        }
+        for (GameObject* child : o->_children) self(self, child);
+    };
+    for (GameObject* root : _roots) visit(visit, root);
+}
+
+namespace {
+int Depth(const GameObject* o) {
+    int depth = 0;
+    for (; o->parent(); o = o->parent()) ++depth;
+    return depth;
+}
+
+template <class V, class P>
+std::ptrdiff_t IndexIn(const std::vector<V>& list, const P* item) {
+    auto at = std::find_if(list.begin(), list.end(), [&](const V& v) { return &*v == item; });
+    return at - list.begin();
+}
+}  // namespace
+
+// Walks both objects up to a common parent; no allocation, as inserts run this a dozen times.
+bool Scene::DepthFirstBefore(const Component* a, const Component* b) const {
+    const GameObject* x = &a->gameObject();
+    const GameObject* y = &b->gameObject();
+    if (x == y) return IndexIn(x->_components, a) < IndexIn(x->_components, b);
+    int dx = Depth(x), dy = Depth(y);
+    for (; dx > dy; --dx) {
+        x = x->_parent;
+        if (x == y) return false;  // b's object is an ancestor: its components come first
+    }
+    for (; dy > dx; --dy) {
+        y = y->_parent;
+        if (y == x) return true;
+    }
+    while (x->_parent != y->_parent) {
+        x = x->_parent;
+        y = y->_parent;
+    }
+    const std::vector<GameObject*>& siblings = x->_parent ? x->_parent->_children : _roots;
+    return IndexIn(siblings, x) < IndexIn(siblings, y);
+}
+
+void Scene::IndexAdd(Component* component) {
+    for (auto& [type, entry] : _typeIndex) {
+        if (!entry.matches(component)) continue;
+        std::vector<Component*>& items = entry.items;
+        // Most additions land last (a new object's components, a template built at the top).
+        if (items.empty() || DepthFirstBefore(items.back(), component)) {
+            items.push_back(component);
+            continue;
+        }
+        auto at = std::upper_bound(items.begin(), items.end(), component,
+                                   [&](const Component* c, const Component* item) { return DepthFirstBefore(c, item); });
+        items.insert(at, component);
+    }
+}
+
+void Scene::IndexRemove(Component* component) {
+    for (auto& [type, entry] : _typeIndex) {
+        std::vector<Component*>& items = entry.items;
+        if (items.empty() || !entry.matches(component)) continue;
+        if (items.back() == component) {
+            items.pop_back();
+            continue;
+        }
+        auto at = std::lower_bound(items.begin(), items.end(), component,
+                                   [&](const Component* item, const Component* c) { return DepthFirstBefore(item, c); });
+        if (at != items.end() && *at == component) items.erase(at);
+    }
+}
+
+void Scene::IndexSubtree(GameObject* object, bool add) {
+    if (_typeIndex.empty()) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        for (auto& c : o->_components) {
+            if (c->_destroyMarked) continue;
+            if (add) {
+                IndexAdd(c.get());
+            } else {
+                IndexRemove(c.get());
+            }
+        }
+    }
 }
 
 void Scene::DestroyAll() {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -41,7 +44,13 @@ public:
 
     const std::vector<GameObject*>& roots() const { return _roots; }
     GameObject* FindObject(const std::string& name) const;  // depth-first, active objects only
-    // The first enabled component of type T on an active object, depth-first over the roots.
+    // The searches by type answer in depth-first order over the roots (an object's components
+    // in order, then its children), skipping components marked for destruction. They read a
+    // per-type index, made by one full search the first time a type is asked for and kept in
+    // that order from then on as components come and go and objects move, so a search costs
+    // what it finds, not the size of the scene.
+    //
+    // The first enabled component of type T on an active object.
     template <class T>
     T* FindObjectOfType() const;
     template <class T>
@@ -78,6 +87,27 @@ private:
     void WakeBuilt();
     bool InBuild() const { return _buildDepth > 0; }
 
+    // The type index. Each entry lists the matching components in depth-first order; every
+    // change to that order goes through IndexAdd and IndexRemove while the hierarchy is as
+    // the list was sorted for.
+    struct TypeEntry {
+        bool (*matches)(const Component*) = nullptr;
+        std::vector<Component*> items;
+    };
+    template <class T>
+    static bool Matches(const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }
+    template <class T>
+    const std::vector<Component*>& Indexed() const;
+    void FillEntry(TypeEntry& entry) const;
+    bool DepthFirstBefore(const Component* a, const Component* b) const;
+    void IndexAdd(Component* component);
+    void IndexRemove(Component* component);
+    // Around a move in the hierarchy: the subtree's components leave the index, then return
+    // at their new places.
+    void IndexSubtree(GameObject* object, bool add);
+
     struct DelayedDestroy {
         Ref<GameObject> object;
         double dueTime;
@@ -94,31 +124,45 @@ private:
     std::vector<GameObject*> _built;  // objects made during the current template build
     int _buildDepth = 0;
     bool _tearingDown = false;
+    mutable std::unordered_map<std::type_index, TypeEntry> _typeIndex;
 };
 
 template <class T>
+const std::vector<Component*>& Scene::Indexed() const {
+    TypeEntry& entry = _typeIndex[std::type_index(typeid(T))];
+    if (!entry.matches) {
+        entry.matches = &Matches<T>;
+        FillEntry(entry);
+    }
+    return entry.items;
+}
+
+namespace detail {
+template <class T>
+T* As(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
+template <class T>
 T* Scene::FindObjectOfType() const {
-    for (GameObject* root : _roots) {
-        if (!root->activeSelf()) continue;
-        T* found = nullptr;
-        root->VisitDepthFirst<T>(false, [&](T* c) {
-            if (!static_cast<const Component*>(c)->enabled()) return true;
-            found = c;
-            return false;
-        });
-        if (found) return found;
+    for (Component* c : Indexed<T>()) {
+        if (c->enabled() && c->gameObject().activeInHierarchy()) return detail::As<T>(c);
     }
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    const std::vector<Component*>& items = Indexed<T>();
     std::vector<T*> result;
-    for (GameObject* root : _roots) {
-        root->VisitDepthFirst<T>(includeInactive, [&](T* c) {
-            result.push_back(c);
-            return true;
-        });
+    result.reserve(items.size());
+    for (Component* c : items) {
+        if (includeInactive || c->gameObject().activeInHierarchy()) result.push_back(detail::As<T>(c));
     }
     return result;
 }

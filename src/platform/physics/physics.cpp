@@ -63,6 +63,46 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
     return best;
 }
 
+namespace {
+struct FrameRay {
+    bool valid = false;
+    std::uint64_t frame = 0;
+    bool inFixedStep = false;
+    Ray ray;
+    float maxDistance = 0.0f;
+    int layerMask = 0;
+    std::optional<RaycastHit> hit;
+    Ref<BoxCollider> collider;  // the hit's collider, to notice one removed since
+};
+FrameRay& LastFrameRay() {
+    static FrameRay last;
+    static bool registered = [] {
+        Engine::AddResetHook([] { last = FrameRay{}; });
+        return true;
+    }();
+    (void)registered;
+    return last;
+}
+}  // namespace
+
+std::optional<RaycastHit> Physics::RaycastThisFrame(const Ray& ray, float maxDistance, int layerMask) {
+    FrameRay& last = LastFrameRay();
+    const Clock& clock = Engine::Current().clock();
+    bool same = last.valid && last.frame == clock.frameCount && last.inFixedStep == clock.inFixedStep &&
+                last.ray.origin == ray.origin && last.ray.direction == ray.direction &&
+                last.maxDistance == maxDistance && last.layerMask == layerMask && (!last.hit || last.collider);
+    if (same) return last.hit;
+    last.valid = true;
+    last.frame = clock.frameCount;
+    last.inFixedStep = clock.inFixedStep;
+    last.ray = ray;
+    last.maxDistance = maxDistance;
+    last.layerMask = layerMask;
+    last.hit = Raycast(ray, maxDistance, layerMask);
+    last.collider = last.hit ? last.hit->collider : nullptr;
+    return last.hit;
+}
+
 void Physics::Step(float dt) {
     for (Rigidbody* body : Engine::Current().scene().FindObjectsOfType<Rigidbody>()) {
         if (!body->enabled()) continue;

@@ -56,6 +56,12 @@ public:
 
     // The nearest enabled collider on an active object of the mask's layers within maxDistance.
     static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMask = kDefaultRaycastLayers);
+    // Raycast, asked once a frame: the frame's first answer for the same ray, distance and
+    // mask is kept and given to every later asker in that frame. For the pointer's ray that
+    // every object under a finger tests in its own Update (as mouse-down events are found: one
+    // hit test a frame), so a board of n cubes costs n tests a press, not n squared.
+    static std::optional<RaycastHit> RaycastThisFrame(const Ray& ray, float maxDistance,
+                                                      int layerMask = kDefaultRaycastLayers);
     // One fixed step of every body in the current scene.
     static void Step(float dt);
 };

@@ -101,7 +101,18 @@ std::vector<GameObject*> EventSystem::RaycastAll(const Vec2& screen) {
 
 bool EventSystem::IsPointerOverUI(const Vec2& screen) { return !RaycastAll(screen).empty(); }
 
-bool EventSystem::IsPointerOverUI() { return IsPointerOverUI(Input::Current().mousePosition()); }
+bool EventSystem::IsPointerOverUI() {
+    Vec2 at = Input::Current().mousePosition();
+    EventSystem* system = current.Get();
+    if (!system) return IsPointerOverUI(at);
+    std::uint64_t frame = Engine::Current().clock().frameCount;
+    if (system->_overFrame != frame || system->_overAt != at) {
+        system->_over = IsPointerOverUI(at);
+        system->_overFrame = frame;
+        system->_overAt = at;
+    }
+    return system->_over;
+}
 
 void EventSystem::OnEnable() {
     if (!current) current = this;

@@ -11,7 +11,10 @@
 //
 // One event system dispatches at a time: the first enabled one. The scene owns it; it runs
 // no later than any other Update in reading the pointer, but the hit test itself is
-// stateless, so IsPointerOverUI answers the same in every component's Update of a frame.
+// stateless, so IsPointerOverUI answers the same in every component's Update of a frame. The
+// current event system keeps the frame's answer for the pointer, so every cube of a big board
+// asking it on a press costs one hit test, not one each.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,10 @@ private:
     Ref<GameObject> _pressTarget;  // took the press (a down handler, else the click handler)
     Ref<GameObject> _clickTarget;  // the click handler under the press
     Vec2 _pressPosition{0.0f};
+    // The frame's answer to IsPointerOverUI() at the pointer's position.
+    std::uint64_t _overFrame = ~std::uint64_t{0};
+    Vec2 _overAt{0.0f};
+    bool _over = false;
 };
 
 // The first active interface element (an object with a RectTransform) of that name, depth

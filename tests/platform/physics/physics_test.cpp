@@ -31,6 +31,24 @@ TEST_F(PhysicsTest, RaycastReturnsTheNearestHitOnTheMasksLayers) {
     EXPECT_EQ(any->gameObject->name, "high");
 }
 
+TEST_F(PhysicsTest, RaycastThisFrameKeepsTheFramesFirstAnswerForTheSameQuestion) {
+    BoxCollider* box = Box("box", {0, 0, 0});
+    Frames(1);
+    ASSERT_TRUE(Physics::RaycastThisFrame(Down(0, 0), 100.0f));
+    box->gameObject().localPosition.x = 5.0f;
+    EXPECT_TRUE(Physics::RaycastThisFrame(Down(0, 0), 100.0f));   // the frame's answer
+    EXPECT_FALSE(Physics::RaycastThisFrame(Down(0, 0), 50.0f));   // another question: asked anew
+    EXPECT_FALSE(Physics::Raycast(Down(0, 0), 100.0f));
+    Frames(1);
+    EXPECT_FALSE(Physics::RaycastThisFrame(Down(0, 0), 100.0f));  // a new frame asks anew
+    box->gameObject().localPosition.x = 0.0f;
+    Frames(1);
+    ASSERT_TRUE(Physics::RaycastThisFrame(Down(0, 0), 100.0f));
+    scene().Destroy(&box->gameObject());
+    scene().FlushDestroyed();
+    EXPECT_FALSE(Physics::RaycastThisFrame(Down(0, 0), 100.0f));  // never a removed collider
+}
+
 TEST_F(PhysicsTest, RaycastRespectsDistanceAndSkipsDisabledOrInactive) {
     BoxCollider* box = Box("box", {0, 0, 0});
     EXPECT_FALSE(Physics::Raycast(Down(0, 0), 9.0f));

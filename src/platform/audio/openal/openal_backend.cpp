@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <map>
+#ifndef __EMSCRIPTEN__
+#include <future>
+#endif
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -234,6 +237,63 @@ DeviceAudio::DeviceAudio(const synth::SoundBank& bank) {
     _backend = device.get();
     Audio::SetBackend(std::make_unique<RecordingAudioBackend>(std::move(device)));
 }
+
+// Holds requests' device until the first one: then waits for the bank and opens it.
+class DeviceAudio::Deferred final : public AudioBackend {
+public:
+    explicit Deferred(std::function<synth::SoundBank()> makeBank) {
+#ifdef __EMSCRIPTEN__
+        _makeBank = std::move(makeBank);  // no threads: made at the first request
+#else
+        _bank = std::async(std::launch::async, std::move(makeBank));
+#endif
+    }
+    ~Deferred() override {
+#ifndef __EMSCRIPTEN__
+        if (_bank.valid()) _bank.wait();  // never leave the maker running past the run
+#endif
+    }
+    void Submit(const AudioRequest& request) override {
+        Open();
+        if (_device) _device->Submit(request);
+    }
+    void Open() {
+        if (_opened) return;
+        _opened = true;
+        try {
+#ifdef __EMSCRIPTEN__
+            _device = OpenALBackend::Open(_makeBank());
+#else
+            _device = OpenALBackend::Open(_bank.get());
+#endif
+        } catch (const std::exception& error) {
+            Log::Warning(std::string("No audio: the sound bank could not be made (") + error.what() +
+                         "), so the game runs without sound");
+        }
+    }
+    OpenALBackend* device() const { return _device.get(); }
+
+private:
+#ifdef __EMSCRIPTEN__
+    std::function<synth::SoundBank()> _makeBank;
+#else
+    std::future<synth::SoundBank> _bank;
+#endif
+    bool _opened = false;
+    std::unique_ptr<OpenALBackend> _device;
+};
+
+DeviceAudio::DeviceAudio(std::function<synth::SoundBank()> makeBank) {
+    auto deferred = std::make_unique<Deferred>(std::move(makeBank));
+    _deferred = deferred.get();
+    Audio::SetBackend(std::make_unique<RecordingAudioBackend>(std::move(deferred)));
+}
+
+void DeviceAudio::Open() {
+    if (_deferred) _deferred->Open();
+}
+
+OpenALBackend* DeviceAudio::backend() const { return _deferred ? _deferred->device() : _backend; }
 
 DeviceAudio::~DeviceAudio() { Audio::SetBackend(nullptr); }
 

@@ -13,6 +13,7 @@
 // Frame thread only; OpenAL mixes on its own thread. Made by OpenALBackend::Open, usually
 // through DeviceAudio, which puts it behind the recording backend for the run.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -73,20 +74,31 @@ private:
 // backend (recorders keep seeing every request); without a device, the recording backend
 // alone, silent. The destructor restores the default backend and closes the device, so a
 // wave-file device finishes its file.
+//
+// Made from a bank maker instead, the bank is made off the frame thread while the window and
+// the renderer start (where there are no threads, in the browser, at the first request), and
+// the device opens at Open() or the first request, whichever is first, waiting for the bank
+// if it is not made yet.
 class DeviceAudio {
 public:
     explicit DeviceAudio(const synth::SoundBank& bank);
+    explicit DeviceAudio(std::function<synth::SoundBank()> makeBank);
     ~DeviceAudio();
     DeviceAudio(const DeviceAudio&) = delete;
     DeviceAudio& operator=(const DeviceAudio&) = delete;
 
     bool isOpen() const { return _backend != nullptr; }
-    // The installed backend, null when silent; owned by the audio facade and valid while
-    // this object lives, unless someone else replaces the backend.
-    OpenALBackend* backend() const { return _backend; }
+    // The installed backend, null when silent (or, made from a bank maker, until the first
+    // request); owned by the audio facade and valid while this object lives, unless someone
+    // else replaces the backend.
+    OpenALBackend* backend() const;
+    // Opens the device now (made from a bank maker); does nothing the second time.
+    void Open();
 
 private:
+    class Deferred;
     OpenALBackend* _backend = nullptr;
+    Deferred* _deferred = nullptr;  // owned by the audio facade, like the backend
 };
 
 }  // namespace engine

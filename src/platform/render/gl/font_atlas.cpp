@@ -6,11 +6,14 @@
 
 #include <stb_truetype.h>
 
+#include "platform/render/gl/baked_cache.h"
+
 namespace engine::gl {
 namespace {
 
 constexpr float kBakePixels = 44.0f;  // glyph height in the atlas; the field keeps it sharp larger
 constexpr int kAtlasSize = 1024;
+constexpr std::uint64_t kCacheFormat = 1;  // raise when the bake or its layout changes
 constexpr float kDistanceScale = 128.0f / static_cast<float>(FontAtlas::kPadding);  // field steps per baked pixel
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes) {
@@ -36,63 +39,117 @@ std::vector<std::string> FontAtlas::DefaultFontPaths() {
             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }
 
-bool FontAtlas::Load(const std::vector<std::string>& paths) {
+bool FontAtlas::Load(const std::vector<std::string>& paths, const std::string& cacheFile) {
     for (const std::string& candidate : paths) {
         std::vector<unsigned char> bytes;
         stbtt_fontinfo font;
         if (!ReadFile(candidate, bytes)) continue;
         int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&font, bytes.data(), offset)) continue;
-
-        float scale = stbtt_ScaleForPixelHeight(&font, kBakePixels);
-        int ascent = 0, descent = 0, gap = 0;
-        stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
-        _ascent = static_cast<float>(ascent) * scale;
-        _descent = static_cast<float>(descent) * scale;
-        _lineHeight = static_cast<float>(ascent - descent + gap) * scale;
-
-        _width = _height = kAtlasSize;
-        _pixels.assign(static_cast<std::size_t>(_width * _height), 0);
-        _glyphs.clear();
-        // Shelf packing: glyphs left to right, a new row when one does not fit.
-        int x = 1, y = 1, rowHeight = 0;
-        for (char32_t c : BakedCharacters()) {
-            int glyphIndex = stbtt_FindGlyphIndex(&font, static_cast<int>(c));
-            if (glyphIndex == 0 && c != U' ') continue;
-            Glyph g;
-            int advance = 0, bearing = 0;
-            stbtt_GetGlyphHMetrics(&font, glyphIndex, &advance, &bearing);
-            g.advance = static_cast<float>(advance) * scale;
-            int w = 0, h = 0, xoff = 0, yoff = 0;
-            unsigned char* sdf = stbtt_GetGlyphSDF(&font, scale, glyphIndex, kPadding, 128, kDistanceScale, &w, &h, &xoff, &yoff);
-            if (sdf) {
-                if (x + w + 1 > _width) {
-                    x = 1;
-                    y += rowHeight + 1;
-                    rowHeight = 0;
-                }
-                if (y + h + 1 > _height) {
-                    stbtt_FreeSDF(sdf, nullptr);
-                    break;  // the atlas is full; the rest draw as '?'
-                }
-                for (int row = 0; row < h; ++row) {
-                    std::copy_n(sdf + row * w, w, _pixels.begin() + (y + row) * _width + x);
-                }
-                stbtt_FreeSDF(sdf, nullptr);
-                g.offset = {static_cast<float>(xoff), -static_cast<float>(yoff + h)};
-                g.size = {static_cast<float>(w), static_cast<float>(h)};
-                g.uv0 = {static_cast<float>(x) / static_cast<float>(_width), static_cast<float>(y) / static_cast<float>(_height)};
-                g.uv1 = {static_cast<float>(x + w) / static_cast<float>(_width),
-                         static_cast<float>(y + h) / static_cast<float>(_height)};
-                x += w + 1;
-                rowHeight = std::max(rowHeight, h);
-            }
-            _glyphs[c] = g;
-        }
         _path = candidate;
+        // The key: the font's bytes and every setting of the bake.
+        std::uint64_t key = Fnv1a(bytes.data(), bytes.size(), kFnvSeed ^ kCacheFormat);
+        const float settings[] = {kBakePixels, static_cast<float>(kAtlasSize), static_cast<float>(kPadding), kDistanceScale};
+        key = Fnv1a(settings, sizeof settings, key);
+        std::vector<char32_t> chars = BakedCharacters();
+        key = Fnv1a(chars.data(), chars.size() * sizeof(char32_t), key);
+        if (!cacheFile.empty()) {
+            if (auto blob = ReadBaked(cacheFile, key); blob && Deserialise(*blob)) {
+                _fromCache = true;
+                return true;
+            }
+        }
+        _fromCache = false;
+        Bake(font);
+        if (!cacheFile.empty()) WriteBaked(cacheFile, key, Serialise());
         return true;
     }
     return false;
+}
+
+void FontAtlas::Bake(const stbtt_fontinfo& font) {
+    float scale = stbtt_ScaleForPixelHeight(&font, kBakePixels);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
+    _ascent = static_cast<float>(ascent) * scale;
+    _descent = static_cast<float>(descent) * scale;
+    _lineHeight = static_cast<float>(ascent - descent + gap) * scale;
+
+    _width = _height = kAtlasSize;
+    _pixels.assign(static_cast<std::size_t>(_width * _height), 0);
+    _glyphs.clear();
+    // Shelf packing: glyphs left to right, a new row when one does not fit.
+    int x = 1, y = 1, rowHeight = 0;
+    for (char32_t c : BakedCharacters()) {
+        int glyphIndex = stbtt_FindGlyphIndex(&font, static_cast<int>(c));
+        if (glyphIndex == 0 && c != U' ') continue;
+        Glyph g;
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&font, glyphIndex, &advance, &bearing);
+        g.advance = static_cast<float>(advance) * scale;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&font, scale, glyphIndex, kPadding, 128, kDistanceScale, &w, &h, &xoff, &yoff);
+        if (sdf) {
+            if (x + w + 1 > _width) {
+                x = 1;
+                y += rowHeight + 1;
+                rowHeight = 0;
+            }
+            if (y + h + 1 > _height) {
+                stbtt_FreeSDF(sdf, nullptr);
+                break;  // the atlas is full; the rest draw as '?'
+            }
+            for (int row = 0; row < h; ++row) {
+                std::copy_n(sdf + row * w, w, _pixels.begin() + (y + row) * _width + x);
+            }
+            stbtt_FreeSDF(sdf, nullptr);
+            g.offset = {static_cast<float>(xoff), -static_cast<float>(yoff + h)};
+            g.size = {static_cast<float>(w), static_cast<float>(h)};
+            g.uv0 = {static_cast<float>(x) / static_cast<float>(_width), static_cast<float>(y) / static_cast<float>(_height)};
+            g.uv1 = {static_cast<float>(x + w) / static_cast<float>(_width),
+                     static_cast<float>(y + h) / static_cast<float>(_height)};
+            x += w + 1;
+            rowHeight = std::max(rowHeight, h);
+        }
+        _glyphs[c] = g;
+    }
+}
+
+std::vector<std::uint8_t> FontAtlas::Serialise() const {
+    BlobWriter out;
+    out.Put(_width);
+    out.Put(_height);
+    out.Put(_lineHeight);
+    out.Put(_ascent);
+    out.Put(_descent);
+    out.Put(static_cast<std::uint32_t>(_glyphs.size()));
+    for (const auto& [c, g] : _glyphs) {
+        out.Put(static_cast<std::uint32_t>(c));
+        out.Put(g);
+    }
+    out.PutBytes(_pixels.data(), _pixels.size());
+    return out.blob;
+}
+
+bool FontAtlas::Deserialise(const std::vector<std::uint8_t>& blob) {
+    BlobReader in(blob);
+    int width = 0, height = 0;
+    std::uint32_t count = 0;
+    if (!in.Get(width) || !in.Get(height) || width != kAtlasSize || height != kAtlasSize || !in.Get(_lineHeight) ||
+        !in.Get(_ascent) || !in.Get(_descent) || !in.Get(count) || count > 4096) {
+        return false;
+    }
+    _glyphs.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t c = 0;
+        Glyph g;
+        if (!in.Get(c) || !in.Get(g)) return false;
+        _glyphs[static_cast<char32_t>(c)] = g;
+    }
+    _width = width;
+    _height = height;
+    _pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    return in.GetBytes(_pixels.data(), _pixels.size()) && in.atEnd();
 }
 
 const FontAtlas::Glyph* FontAtlas::Find(char32_t c) const {

@@ -10,6 +10,8 @@
 
 #include "platform/core/math.h"
 
+struct stbtt_fontinfo;
+
 namespace engine::gl {
 
 class FontAtlas {
@@ -17,9 +19,12 @@ public:
     // The fonts tried in order: the rounded game font, then a plain fallback.
     static std::vector<std::string> DefaultFontPaths();
 
-    // Bakes the first font that loads; false when none does.
-    bool Load(const std::vector<std::string>& paths);
+    // Bakes the first font that loads; false when none does. With a cache file, a bake of
+    // the same font file (by its bytes) and the same settings is read from it instead, and a
+    // new bake is written there (baked_cache.h).
+    bool Load(const std::vector<std::string>& paths, const std::string& cacheFile = "");
     const std::string& path() const { return _path; }
+    bool fromCache() const { return _fromCache; }
 
     int width() const { return _width; }
     int height() const { return _height; }
@@ -65,12 +70,16 @@ private:
         float advance = 0.0f;
     };
     const Glyph* Find(char32_t c) const;
+    void Bake(const stbtt_fontinfo& font);
+    std::vector<std::uint8_t> Serialise() const;
+    bool Deserialise(const std::vector<std::uint8_t>& blob);
 
     std::string _path;
     int _width = 0, _height = 0;
     std::vector<std::uint8_t> _pixels;
     std::unordered_map<char32_t, Glyph> _glyphs;
     float _lineHeight = 1.0f, _ascent = 0.0f, _descent = 0.0f;  // baked pixels
+    bool _fromCache = false;
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

@@ -6,6 +6,7 @@
 // grows, so icons stay sharp at every window size.
 //
 // Needs a current GL context for its whole life.
+#include <cstdint>
 #include <string>
 
 #include "platform/render/gl/gl_compat.h"
@@ -23,6 +24,10 @@ public:
     IconAtlas& operator=(const IconAtlas&) = delete;
 
     bool Init(std::string& error);
+    // Where painted atlases are kept (one file per cell size), keyed by the painter's shader
+    // text and the GL renderer, so a changed icon repaints by itself; empty keeps none. Set
+    // before Init: with a cache the painter program is built only when a painting is needed.
+    void SetCacheFolder(std::string folder) { _cacheFolder = std::move(folder); }
     // Repaints when a screen this tall wants a different cell size; leaves the GL state it
     // found (framebuffer, viewport, program) to the caller to set again.
     void Ensure(int screenHeight);
@@ -32,13 +37,22 @@ public:
     GLuint base() const { return _base; }
     GLuint tint() const { return _tint; }
     int cellSize() const { return _cell; }
+    bool fromCache() const { return _fromCache; }
 
 private:
     void Paint(int cell);
+    void PaintOnGpu(int cell);
+    bool BuildPainter(std::string& error);
+    std::uint64_t CacheKey(int cell) const;
+    bool LoadCached(int cell);
+    void SaveCached(int cell);
 
     Program _painter;
     GLuint _fbo = 0, _base = 0, _tint = 0, _vao = 0, _vbo = 0;
     int _cell = 0;
+    std::string _cacheFolder;
+    bool _fromCache = false;
+    bool _painterBuilt = false;
 };
 
 }  // namespace engine::gl

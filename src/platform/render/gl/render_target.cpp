@@ -10,9 +10,10 @@ RenderTarget::~RenderTarget() { Release(); }
 void RenderTarget::Release() {
     GLuint framebuffers[] = {_sceneFbo, _outputFbo};
     glDeleteFramebuffers(2, framebuffers);
-    GLuint renderbuffers[] = {_msaaColor, _sceneDepth, _outputColor};
-    glDeleteRenderbuffers(3, renderbuffers);
-    if (_sceneColor) glDeleteTextures(1, &_sceneColor);
+    GLuint renderbuffers[] = {_msaaColor, _sceneDepth};
+    glDeleteRenderbuffers(2, renderbuffers);
+    GLuint textures[] = {_sceneColor, _outputColor};
+    glDeleteTextures(2, textures);
     _sceneFbo = _outputFbo = _msaaColor = _sceneDepth = _outputColor = _sceneColor = 0;
     _width = _height = 0;
     _samples = -1;
@@ -56,12 +57,16 @@ bool RenderTarget::Ensure(int width, int height, int samples) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    glGenRenderbuffers(1, &_outputColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, _outputColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    // A texture, so the window can be given the frame by a plain copy pass (outputTexture).
+    glGenTextures(1, &_outputColor);
+    glBindTexture(GL_TEXTURE_2D, _outputColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &_outputFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _outputColor);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _outputColor, 0);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) Release();

@@ -31,6 +31,7 @@ public:
     void Resolve() const;  // multisampled only: the scene buffer into the output
     // Onto the window's framebuffer, scaled if the sizes differ.
     void BlitToScreen(int screenWidth, int screenHeight) const;
+    GLuint outputTexture() const { return _outputColor; }
     // The output as RGBA rows, top row first.
     bool Read(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
 
@@ -45,7 +46,7 @@ private:
     GLuint _sceneFbo = 0, _sceneDepth = 0;
     GLuint _msaaColor = 0;   // multisampled: a renderbuffer
     GLuint _sceneColor = 0;  // single: a texture the smoothing pass reads
-    GLuint _outputFbo = 0, _outputColor = 0;
+    GLuint _outputFbo = 0, _outputColor = 0;  // the output: a texture
 };
 
 }  // namespace engine::gl

@@ -1,5 +1,6 @@
 #include "platform/render/gl/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -120,9 +121,11 @@ struct Renderer::Gpu {
     GLuint particleVao = 0, particleVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiIndexQuads = 0;  // quads the index buffer covers
+    int framesRendered = 0;
+    bool worldDrawn = false;
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
     std::array<Program, shaders::kSurfaceCount> mesh;
-    Program shadow, sprite, sky, line, text, particle, ui, smooth;
+    Program shadow, sprite, sky, line, text, particle, ui, smooth, present;
     int samples = 0;  // what the frame is drawn with
     IconAtlas icons;
     RenderTarget target;
@@ -213,6 +216,7 @@ const std::string& Renderer::fontPath() const {
 
 bool Renderer::Init(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
+    gpu->icons.SetCacheFolder(_settings.cacheFolder);
     bool built = true;
     for (int surface = 0; surface < shaders::kSurfaceCount && built; ++surface) {
         built = gpu->mesh[static_cast<std::size_t>(surface)].Build("mesh " + std::to_string(surface), shaders::MeshVertex(surface),
@@ -226,6 +230,7 @@ bool Renderer::Init(std::string& error) {
                  gpu->particle.Build("particle", shaders::ParticleVertex(), shaders::ParticleFragment(), error) &&
                  gpu->ui.Build("interface", shaders::UiVertex(), shaders::UiFragment(), error) &&
                  gpu->smooth.Build("smoothing", shaders::SkyVertex(), shaders::SmoothFragment(), error) &&
+                 gpu->present.Build("present", shaders::SkyVertex(), shaders::PresentFragment(), error) &&
                  gpu->icons.Init(error);
     if (!built) return false;
     gpu->InitParticles();
@@ -283,7 +288,8 @@ bool Renderer::Init(std::string& error) {
         return false;
     }
 
-    gpu->hasFont = gpu->font.Load(FontAtlas::DefaultFontPaths());
+    gpu->hasFont = gpu->font.Load(FontAtlas::DefaultFontPaths(),
+                                  _settings.cacheFolder.empty() ? "" : _settings.cacheFolder + "/font-atlas.bin");
     if (gpu->hasFont) {
         glGenTextures(1, &gpu->atlas);
         glBindTexture(GL_TEXTURE_2D, gpu->atlas);
@@ -314,11 +320,23 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     // The icons are painted before the frame starts, since painting takes the framebuffer.
     g.icons.Ensure(height);
 
+    // The interface first: a cover over the whole screen (the loading cover) hides the scene
+    // and the interface beneath, so neither is drawn. The scene is still drawn once under the
+    // cover, on the second frame, so a software renderer compiles its programs while the cover
+    // shows rather than on the first frame or when the cover lifts.
+    const Input& input = scene.engine().input();
+    UiFrameInput frame{input.mousePosition(), input.GetMouseButton(), seconds};
+    g.interface.Clear();
+    CollectInterface(scene, g.hasFont ? &g.font : nullptr, frame, g.interface);
+    int cover = LastScreenCover(g.interface, static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight()));
     const Camera* camera = MainCamera(scene);
+    bool drawWorld = camera && (cover < 0 || (!g.worldDrawn && g.framesRendered > 0));
+    ++g.framesRendered;
     g.target.BindScene();
     glDepthMask(GL_TRUE);
-    if (camera) {
+    if (drawWorld) {
         DrawWorld(scene, *camera, seconds);
+        g.worldDrawn = true;
         if (!g.target.multisampled()) Smooth();
     } else {
         // A plain frame has no edges to smooth.
@@ -326,7 +344,7 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
         glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    DrawInterface(scene, seconds);
+    DrawInterface(scene, std::max(cover, 0));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
@@ -508,12 +526,9 @@ void Renderer::DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3
     _stats.particles = static_cast<int>(particles.size());
 }
 
-void Renderer::DrawInterface(const Scene& scene, double seconds) {
+void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
     Gpu& g = *_gpu;
     const Input& input = scene.engine().input();
-    UiFrameInput frame{input.mousePosition(), input.GetMouseButton(), seconds};
-    g.interface.Clear();
-    CollectInterface(scene, g.hasFont ? &g.font : nullptr, frame, g.interface);
     std::size_t quads = g.interface.quadCount();
     if (quads == 0) return;
     g.EnsureQuadIndices(quads);
@@ -538,13 +553,36 @@ void Renderer::DrawInterface(const Scene& scene, double seconds) {
     glBindTexture(GL_TEXTURE_2D, g.icons.tint());
     glBindVertexArray(g.uiVao);
     Stream(g.uiVbo, g.interface.vertices);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    auto first = static_cast<std::size_t>(firstQuad);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((quads - first) * 6), GL_UNSIGNED_INT,
+                   Offset(first * 6 * sizeof(GLuint)));
     ++_stats.drawCalls;
-    _stats.uiQuads = static_cast<int>(quads);
+    _stats.uiQuads = static_cast<int>(quads - first);
 }
 
+// A copy pass where the sizes match: a software renderer's framebuffer blit compiles its own
+// programs on first use (most of the first frame's time), where this one is tiny.
 void Renderer::Present(int framebufferWidth, int framebufferHeight) {
-    if (_gpu) _gpu->target.BlitToScreen(framebufferWidth, framebufferHeight);
+    if (!_gpu) return;
+    Gpu& g = *_gpu;
+    if (framebufferWidth != g.target.width() || framebufferHeight != g.target.height() || !g.target.outputTexture()) {
+        g.target.BlitToScreen(framebufferWidth, framebufferHeight);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    g.present.Use();
+    g.present.Set("u_frame", kSceneUnit);
+    glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+    glBindTexture(GL_TEXTURE_2D, g.target.outputTexture());
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -34,6 +34,9 @@ struct RenderSettings {
     // scene instead (render_target.h).
     int msaaSamples = -1;
     float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far sea into the sky
+    // Where the font's distance field and the icon atlas are kept between runs, so a start
+    // reads them instead of baking them (baked_cache.h); empty bakes every time.
+    std::string cacheFolder;
 };
 
 struct RenderStats {
@@ -75,7 +78,8 @@ public:
 private:
     void DrawWorld(const Scene& scene, const Camera& camera, double seconds);
     void DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
-    void DrawInterface(const Scene& scene, double seconds);
+    // Draws the collected interface from this quad on (what a screen cover hides is skipped).
+    void DrawInterface(const Scene& scene, int firstQuad);
     void Smooth();
 
     struct Gpu;

@@ -393,6 +393,14 @@ void main() {
 // Edge smoothing for a frame drawn without multisampling: where the local contrast says an
 // edge crosses the pixel, blend along the edge's direction, and keep the wider blend only
 // when it stays within the neighbourhood's range (else it crossed a second edge).
+std::string PresentFragment() {
+    return R"(
+uniform sampler2D u_frame;
+out vec4 o_color;
+void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); }
+)";
+}
+
 std::string SmoothFragment() {
     return R"(
 in vec2 v_uv;

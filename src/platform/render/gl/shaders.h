@@ -33,6 +33,7 @@ std::string OverlayVertex();
 std::string LineFragment();
 std::string TextFragment();
 std::string SmoothFragment();  // with SkyVertex: a full-screen pass
+std::string PresentFragment();  // with SkyVertex: the output, texel for texel, onto the window
 std::string ParticleVertex();
 std::string ParticleFragment();
 // The interface (ui_shaders.cpp).

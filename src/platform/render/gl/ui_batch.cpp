@@ -300,6 +300,25 @@ UiShape UiShapeForSprite(const std::string& sprite) {
     return UiShape::Rect;
 }
 
+int LastScreenCover(const UiBatch& batch, float width, float height) {
+    for (std::size_t quad = batch.quadCount(); quad-- > 0;) {
+        const UiVertex* v = &batch.vertices[quad * 4];
+        if (static_cast<int>(v->shape.x + 0.5f) != static_cast<int>(UiShape::Rect) || v->shape.y > 0.0f ||
+            v->fill.x != 0.0f || v->color.a < 1.0f) {
+            continue;
+        }
+        if (v->clip.x > 0.0f || v->clip.y > 0.0f || v->clip.z < width || v->clip.w < height) continue;
+        // Square to the screen: corners bottom left, bottom right, top right, top left.
+        const Vec4 &a = v[0].position, &b = v[1].position, &c = v[2].position, &d = v[3].position;
+        bool square = a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x;
+        if (square && std::min(a.x, b.x) <= 0.0f && std::max(a.x, b.x) >= width && std::min(a.y, d.y) <= 0.0f &&
+            std::max(a.y, d.y) >= height) {
+            return static_cast<int>(quad);
+        }
+    }
+    return -1;
+}
+
 void CollectInterface(const Scene& scene, const FontAtlas* font, const UiFrameInput& input, UiBatch& out) {
     std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
     std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });

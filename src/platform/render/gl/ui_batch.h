@@ -84,6 +84,11 @@ struct UiFrameInput {
 // Appends every canvas of the scene; text only when a font is given.
 void CollectInterface(const Scene& scene, const FontAtlas* font, const UiFrameInput& input, UiBatch& out);
 
+// The last quad that hides the whole screen (a plain square rectangle, opaque, unclipped, over
+// every pixel of a width x height screen), or -1. Nothing drawn before it shows: under a
+// loading cover the renderer need not draw the scene or the interface beneath.
+int LastScreenCover(const UiBatch& batch, float width, float height);
+
 // The pressed look of a button's face while the pointer holds it: this much darker, and the
 // button drawn this much smaller around its centre.
 inline constexpr float kPressedShade = 0.86f;
