@@ -1,6 +1,8 @@
 // Bad, huge and strange input through the real executable: refused with a clear message and
 // the right exit code, never a crash, a hang or a lost record.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/quayside_run.h"
@@ -230,14 +233,27 @@ TEST(Hardening, ATraceOrAnalyticsWriteThatFailsIsReportedAndFailsTheRun) {
               std::string::npos)
         << run.output;
 
-    // A reader that leaves after the first byte: a later write meets a broken pipe. It is
-    // waiting on the pipe before the game opens it; the long run writes long after it left.
+    // A reader that leaves after the first byte: a later write meets a broken pipe. The reader
+    // holds the pipe open before the game starts, with a writer of its own so that it sees no
+    // end before the game writes (neither end passes to the game); the long run writes long
+    // after it left.
     std::string fifo = folder.Path("trace-pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_EQ(std::system(("(head -c 1 " + fifo + " >/dev/null &)").c_str()), 0);
-    usleep(200000);
-    run = RunQuayside("--headless --seconds 3600 --trace " + fifo + " --levels " + catalogue + " --prefs " +
-                      folder.Path("p.json"));
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    int keeper = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(keeper, 0);
+    std::thread game([&] {
+        run = RunQuayside("--headless --seconds 3600 --trace " + fifo + " --levels " + catalogue + " --prefs " +
+                          folder.Path("p.json"));
+    });
+    pollfd waiting{reader, POLLIN, 0};
+    char byte = 0;
+    EXPECT_EQ(poll(&waiting, 1, 20000), 1);
+    EXPECT_EQ(read(reader, &byte, 1), 1);
+    close(keeper);
+    close(reader);
+    game.join();
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("writing the trace " + fifo + " failed: Broken pipe"), std::string::npos) << run.output;
 
