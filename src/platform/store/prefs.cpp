@@ -27,6 +27,7 @@ using nlohmann::json;
 namespace {
 
 void (*beforeRenameHook)(const std::string&) = nullptr;
+void (*afterWriteHook)(const std::string&) = nullptr;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -337,9 +338,11 @@ bool Prefs::Flush() {
         ::close(dirFd);
     }
     _dirty = false;
+    if (afterWriteHook) afterWriteHook(_path);
     return true;
 }
 
 void Prefs::SetBeforeRenameHook(void (*hook)(const std::string& tempPath)) { beforeRenameHook = hook; }
+void Prefs::SetAfterWriteHook(void (*hook)(const std::string& path)) { afterWriteHook = hook; }
 
 }  // namespace engine
