@@ -111,6 +111,8 @@ var quaysidePage = (function () {
     traceLines: traceLines,
     fsReady: function () { Module._quayside_start(); },
     started: function () { loading.style.display = 'none'; window.quaysideStarted = true; },
+    // Milliseconds from navigation to the first frame on the screen, for the benchmark.
+    firstFrame: function () { window.quaysideFirstFrame = performance.now(); },
     progress: function (done, total) { fill.style.width = (total ? Math.round(100 * done / total) : 0) + '%'; },
     // For tests: a board cell's point on the page, or null.
     cellPoint: function (line, cell) {

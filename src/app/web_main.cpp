@@ -37,6 +37,7 @@ struct WebGame {
     bool hidden = false;
     bool drew = false;
     bool over = false;
+    bool shown = false;  // the first frame is on the screen
 };
 
 WebGame* game = nullptr;
@@ -89,7 +90,12 @@ void Frame() {
         emscripten_cancel_main_loop();
         return;
     }
-    if (game->drew) game->renderer->Present(game->width, game->height);
+    if (!game->drew) return;
+    game->renderer->Present(game->width, game->height);
+    if (!game->shown) {
+        game->shown = true;
+        EM_ASM({ quaysidePage.firstFrame(); });
+    }
 }
 
 }  // namespace
@@ -176,6 +182,9 @@ EMSCRIPTEN_KEEPALIVE void quayside_set_hidden(int hidden) {
         game->lastMs = emscripten_get_now();
     }
 }
+
+// For tests: the game's unscaled clock, seconds.
+EMSCRIPTEN_KEEPALIVE double quayside_clock() { return game && game->run ? game->run->engine().clock().unscaledTime : -1.0; }
 
 // For tests: the screen point of a board cell, CSS pixels from the canvas's top left, into
 // out[0], out[1]. Returns 0 when there is no such cell.

@@ -3,6 +3,9 @@
 //                                                      into level 2, then offline reload and play
 //   node browser_test.js touch SITE_DIR SHOTS_DIR     the win by touch on a phone-sized screen,
 //                                                      a second finger down meanwhile
+//   node browser_test.js life SITE_DIR SHOTS_DIR      a hidden tab pauses and resumes; a corrupt
+//                                                      stored file is moved aside; no WebGL 2 is
+//                                                      said plainly
 //   node browser_test.js tester PLAYER_DIR SHOTS_DIR TESTER_DIR
 //                                                      the tester's coin key works only in the
 //                                                      tester build
@@ -166,6 +169,64 @@ async function testerRun(browser, playerUrl) {
   console.log('the coin key: none in the player\'s build, there in the tester build');
 }
 
+async function lifeRun(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 432, height: 768 } });
+  const page = await context.newPage();
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(m.text()));
+  await h.open(page, url);
+  await h.waitForTrace(page, '"panel":"Loading_Panel","shown":false');
+  const clock = () => page.evaluate(() => Module._quayside_clock());
+  const setHidden = (hidden) => page.evaluate((hid) => {
+    Object.defineProperty(document, 'hidden', { value: hid, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hid ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await page.mouse.click(200, 700);  // a first touch: the sound starts
+  await sleep(300);
+  const audio = () => page.evaluate(() => (typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none'));
+  assert.strictEqual(await audio(), 'running', 'sound runs after the first touch');
+  await setHidden(true);
+  const hiddenAt = await clock();
+  await sleep(1000);
+  const stillAt = await clock();
+  assert(stillAt - hiddenAt < 0.05, 'hidden, the clock stands: ' + hiddenAt + ' -> ' + stillAt);
+  assert.strictEqual(await audio(), 'suspended', 'hidden, the sound is paused');
+  await setHidden(false);
+  await sleep(600);
+  const shownAt = await clock();
+  assert(shownAt > stillAt + 0.2 && shownAt < stillAt + 1.0, 'shown, the clock goes on from where it stood: ' + stillAt + ' -> ' + shownAt);
+  assert.strictEqual(await audio(), 'running', 'shown, the sound goes on');
+  console.log('a hidden tab pauses the clock and the sound, and resumes where it was');
+
+  // A damaged store in IndexedDB: moved aside and reported, and the game starts afresh.
+  await page.evaluate(() => new Promise((resolve) => {
+    FS.writeFile('/persist/prefs.json', '{"int": {"LevelCount": 3');
+    FS.syncfs(false, resolve);
+  }));
+  await page.reload();
+  await page.waitForFunction(() => window.quaysideStarted, null, { timeout: 60000 });
+  await h.waitForTrace(page, '"text":"LevelStart1"');
+  const files = await page.evaluate(() => FS.readdir('/persist'));
+  assert(files.some((f) => f.startsWith('prefs.json.corrupt-')), 'the damaged file is kept aside: ' + files);
+  assert(consoleLines.some((l) => l.includes('is unusable') && l.includes('moved it to')), 'the damage is reported');
+  console.log('a corrupt stored file is moved aside and reported, and the game starts afresh');
+  await context.close();
+
+  const bare = await h.launch(['--disable-webgl']);
+  try {
+    const noGl = await bare.newPage();
+    await noGl.goto(url);
+    await noGl.waitForFunction(() => window.quaysideFailed, null, { timeout: 20000 });
+    const text = await noGl.evaluate(() => document.getElementById('message').textContent);
+    assert(text.includes('WebGL 2'), 'the page says what is missing: ' + text);
+    await noGl.screenshot({ path: path.join(shots, 'web-no-webgl2.png') });
+  } finally {
+    await bare.close();
+  }
+  console.log('without WebGL 2 the page says so');
+}
+
 (async () => {
   fs.mkdirSync(shots, { recursive: true });
   const server = await h.serve(site);
@@ -174,7 +235,8 @@ async function testerRun(browser, playerUrl) {
     if (mode === 'pointer') await pointerRun(browser, server.url);
     else if (mode === 'touch') await touchRun(browser, server.url);
     else if (mode === 'tester') await testerRun(browser, server.url);
-    else throw new Error('mode: pointer, touch or tester');
+    else if (mode === 'life') await lifeRun(browser, server.url);
+    else throw new Error('mode: pointer, touch, life or tester');
   } finally {
     await browser.close();
     await server.close();

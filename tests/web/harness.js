@@ -54,13 +54,13 @@ function findChromium() {
   throw new Error('chromium is not on PATH: run scripts/install-deps');
 }
 
-function launch() {
+function launch(extraArgs = []) {
   return chromium.launch({
     executablePath: findChromium(),
     headless: true,
     chromiumSandbox: process.getuid() !== 0,  // the sandbox cannot run as root
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'].concat(extraArgs),
   });
 }
 
