@@ -101,13 +101,28 @@ var quaysidePage = (function () {
   window.addEventListener('pageshow', function (e) { if (e.persisted) hide(false); });
 
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('quayside: no offline copy: ' + e); });
+
+  // The game loads once the offline worker is known: a new version installed on an earlier
+  // visit takes over first, and the page starts again on it, never mixing old and new files.
+  function withWorker(load) {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return load();
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      if (registration.waiting && navigator.serviceWorker.controller) {
+        navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
+        registration.waiting.postMessage('take-over');
+        return;
+      }
+      load();
+    }, function (e) {
+      console.warn('quayside: no offline copy: ' + e);
+      load();
+    });
   }
 
   return {
     fail: fail,
     sync: sync,
+    withWorker: withWorker,
     traceLines: traceLines,
     fsReady: function () { Module._quayside_start(); },
     started: function () { loading.style.display = 'none'; window.quaysideStarted = true; },
@@ -151,8 +166,10 @@ var Module = {
                       'or turn on hardware acceleration.');
     return;
   }
-  var script = document.createElement('script');
-  script.src = 'quayside.js';
-  script.onerror = function () { quaysidePage.fail('The game could not be downloaded. Check the connection and reload.'); };
-  document.body.appendChild(script);
+  quaysidePage.withWorker(function () {
+    var script = document.createElement('script');
+    script.src = 'quayside.js';
+    script.onerror = function () { quaysidePage.fail('The game could not be downloaded. Check the connection and reload.'); };
+    document.body.appendChild(script);
+  });
 })();

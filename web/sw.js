@@ -1,6 +1,7 @@
-// The offline copy. Every file of one version goes into that version's cache at install, so a
-// page is always served whole from one version; the next visit after a new version has
-// installed gets the new one, and the old cache is removed.
+// The offline copy. Every file of one version goes into that version's cache at install. A new
+// version waits, installed, while a page of the old one runs (a page that started on the old
+// files must never fetch the rest from the new); the next visit's page asks it to take over
+// before it loads the game, and starts again on the new version whole. The old cache goes then.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
@@ -8,8 +9,11 @@ const CACHE = 'quayside-' + VERSION;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
-    .then(() => self.skipWaiting()));
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

@@ -6,12 +6,15 @@
 //   node browser_test.js life SITE_DIR SHOTS_DIR      a hidden tab pauses and resumes; a corrupt
 //                                                      stored file is moved aside; no WebGL 2 is
 //                                                      said plainly
+//   node browser_test.js update SITE_DIR SHOTS_DIR    a new version replaces the offline copy whole
 //   node browser_test.js tester PLAYER_DIR SHOTS_DIR TESTER_DIR
 //                                                      the tester's coin key works only in the
 //                                                      tester build
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
+const os = require('os');
+const { execFileSync } = require('child_process');
 const path = require('path');
 const h = require('./harness');
 
@@ -227,6 +230,55 @@ async function lifeRun(browser, url) {
   console.log('without WebGL 2 the page says so');
 }
 
+// A copy of the site gets a changed page.js and a new worker, as a new release would.
+async function updateRun(browser) {
+  const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'quayside-web-'));
+  const siteCopy = path.join(temp, 'site'), pageCopy = path.join(temp, 'page');
+  fs.cpSync(site, siteCopy, { recursive: true });
+  fs.cpSync(path.join(__dirname, '..', '..', 'web'), pageCopy, { recursive: true });
+  const server = await h.serve(siteCopy);
+  const context = await browser.newContext({ viewport: { width: 432, height: 768 } });
+  let page = await context.newPage();
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  try {
+    await h.open(page, server.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForFunction(() => window.quaysideStarted, null, { timeout: 60000 });
+    const before = await cacheNames();
+    assert.strictEqual(before.length, 1, 'one version cached: ' + before);
+
+    fs.appendFileSync(path.join(pageCopy, 'page.js'), '\nwindow.quaysideRelease = 2;\n');
+    execFileSync('python3', [path.join(pageCopy, 'package.py'), pageCopy, siteCopy]);
+    // The browser finds the new worker on a visit and installs it beside the old; a visit that
+    // finds it waiting lets it take over before the game loads and starts again on it whole.
+    // Either way every visit runs one version: the old page.js (no mark) or the new (mark 2).
+    let release = 0;
+    for (let visit = 0; visit < 4 && release !== 2; ++visit) {
+      await page.reload();
+      const deadline = Date.now() + 30000;
+      for (release = 0; release === 0; await sleep(200)) {
+        release = await page.evaluate(() => (window.quaysideStarted ? window.quaysideRelease || 1 : 0)).catch(() => 0);
+        assert(Date.now() < deadline, 'the game starts');
+      }
+      if (release !== 2) {
+        for (let waited = 0; !(await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)))); waited += 200) {
+          assert(waited < 30000, 'the new version installs');
+          await sleep(200);
+        }
+      }
+    }
+    assert.strictEqual(release, 2, 'a visit after the new version installed gets it');
+    const after = await cacheNames();
+    assert(after.length === 1 && after[0] !== before[0], 'the old copy is gone: ' + after);
+    console.log('a new version installs whole beside the old one and replaces it on the next visit');
+  } finally {
+    await context.close();
+    await server.close();
+    fs.rmSync(temp, { recursive: true, force: true });
+  }
+}
+
 (async () => {
   fs.mkdirSync(shots, { recursive: true });
   const server = await h.serve(site);
@@ -236,7 +288,8 @@ async function lifeRun(browser, url) {
     else if (mode === 'touch') await touchRun(browser, server.url);
     else if (mode === 'tester') await testerRun(browser, server.url);
     else if (mode === 'life') await lifeRun(browser, server.url);
-    else throw new Error('mode: pointer, touch, life or tester');
+    else if (mode === 'update') await updateRun(browser);
+    else throw new Error('mode: pointer, touch, life, update or tester');
   } finally {
     await browser.close();
     await server.close();
