@@ -17,7 +17,8 @@ deps:
 	@scripts/install-deps
 
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUAYSIDE_WEB_BUILD=$(abspath $(BUILD_WEB)) -DQUAYSIDE_WEB_TESTER_BUILD=$(abspath $(BUILD_WEB_TESTER))
 
 play: all
 	$(BUILD)/quayside $(ARGS)

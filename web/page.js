@@ -138,6 +138,16 @@ var quaysidePage = (function () {
       Module._free(out);
       return p;
     },
+    // For tests: the centre of a named interface element on the page, or null.
+    elementPoint: function (name) {
+      var out = Module._malloc(16 + name.length * 4 + 1), text = out + 16;
+      stringToUTF8(name, text, name.length * 4 + 1);
+      var ok = Module._quayside_element_point(text, out);
+      var r = canvas.getBoundingClientRect();
+      var p = ok ? { x: r.left + HEAPF64[out >> 3], y: r.top + HEAPF64[(out >> 3) + 1] } : null;
+      Module._free(out);
+      return p;
+    },
   };
 })();
 

@@ -18,6 +18,8 @@
 #include "platform/render/gl/renderer.h"
 #include "platform/services/haptics.h"
 #include "platform/store/prefs.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -197,6 +199,18 @@ EMSCRIPTEN_KEEPALIVE int quayside_cell_point(int line, int cell, double* out) {
     engine::Vec3 screen = camera->WorldToScreenPoint(cells[static_cast<std::size_t>(cell)].Get()->gameObject().position());
     out[0] = screen.x * game->cssWidth / game->width;
     out[1] = (game->height - screen.y) * game->cssHeight / game->height;
+    return 1;
+}
+
+// For tests: the centre of the interface element of that name (the names a script can tap),
+// CSS pixels from the canvas's top left. Returns 0 when no such element is shown.
+EMSCRIPTEN_KEEPALIVE int quayside_element_point(const char* name, double* out) {
+    engine::GameObject* element = game && name ? engine::FindInterfaceElement(name) : nullptr;
+    const engine::RectTransform* rect = element ? element->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return 0;
+    engine::Vec2 centre = rect->screenRect().center();
+    out[0] = centre.x * game->cssWidth / game->width;
+    out[1] = (game->height - centre.y) * game->cssHeight / game->height;
     return 1;
 }
 

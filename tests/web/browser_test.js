@@ -106,6 +106,15 @@ async function pointerRun(browser, url) {
   console.log('1. loaded, first frame after ' + ms + ' ms');
   await winLevelOne(page, mouseInput(page), 'mouse', 1);
   console.log('2. level 1 won with the mouse; the next-level popup is up');
+  // Next Level, a button pressed through the page's pointer events.
+  await sleep(1500);
+  const next = await page.evaluate(() => quaysidePage.elementPoint('NextLevelButton'));
+  assert(next, 'the popup shows its Next Level button');
+  const beforeNext = await h.traceCount(page);
+  await page.mouse.click(next.x, next.y);
+  await h.waitForTrace(page, '"panel":"Next_Level_Panel","shown":false', beforeNext);
+  await h.waitForTrace(page, '"text":"LevelStart2"', beforeNext);
+  console.log('   Next Level pressed: level 2 starts');
 
   // The win was written to the store and copied to IndexedDB; give it its second.
   await sleep(2000);
