@@ -35,7 +35,7 @@ var quaysidePage = (function () {
     try {
       if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx &&
           AL.currentCtx.audioCtx.state === 'suspended' && !document.hidden) {
-        AL.currentCtx.audioCtx.resume();
+        AL.currentCtx.audioCtx.resume().catch(function () {});
       }
     } catch (e) { /* silent is fine */ }
   }
@@ -43,7 +43,8 @@ var quaysidePage = (function () {
   function setAudioRunning(running) {
     try {
       if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
-      if (running) AL.currentCtx.audioCtx.resume(); else AL.currentCtx.audioCtx.suspend();
+      var ctx = AL.currentCtx.audioCtx;
+      (running ? ctx.resume() : ctx.suspend()).catch(function () {});
     } catch (e) { /* silent is fine */ }
   }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@
 
 int main() {
     using namespace engine;
+    // The per-frame error guard catches exceptions: the browser build must have them on.
+    try {
+        throw std::runtime_error("caught");
+    } catch (const std::exception& e) {
+        std::printf("%s\n", e.what());
+    }
     std::vector<float> floats = {0.0f, -0.0f, 0.1f, 0.25f, 0.35f, 1.0f / 3.0f, 2.5f, 3.5f, 100.0f, 12.5f, 1e7f,
                                  1e-5f, 16777216.0f, 1056890432.0f, 75.9f, 3599.99f,
                                  std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
