@@ -108,7 +108,7 @@ var quaysidePage = (function () {
   function withWorker(load) {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return load();
     navigator.serviceWorker.register('sw.js').then(function (registration) {
-      if (registration.waiting && navigator.serviceWorker.controller) {
+      if (registration && registration.waiting && navigator.serviceWorker.controller) {
         navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
         registration.waiting.postMessage('take-over');
         return;
