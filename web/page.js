@@ -108,9 +108,15 @@ var quaysidePage = (function () {
   function withWorker(load) {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return load();
     navigator.serviceWorker.register('sw.js').then(function (registration) {
-      if (registration && registration.waiting && navigator.serviceWorker.controller) {
-        navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
+      // At most one try a half minute, so a worker that never takes over cannot loop the page.
+      var lastTry = Number(sessionStorage.getItem('quaysideTakeOver') || 0);
+      if (registration && registration.waiting && navigator.serviceWorker.controller && Date.now() - lastTry > 30000) {
+        sessionStorage.setItem('quaysideTakeOver', String(Date.now()));
+        var again = function () { location.reload(); };
+        navigator.serviceWorker.addEventListener('controllerchange', again);
+        registration.waiting.addEventListener('statechange', function (e) { if (e.target.state === 'activated') again(); });
         registration.waiting.postMessage('take-over');
+        setTimeout(again, 3000);
         return;
       }
       load();

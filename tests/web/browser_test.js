@@ -248,6 +248,8 @@ async function updateRun(browser) {
   const server = await h.serve(siteCopy);
   const context = await browser.newContext({ viewport: { width: 432, height: 768 } });
   let page = await context.newPage();
+  if (process.env.QUAYSIDE_DEBUG) page.on('console', (m) => { if (!m.text().startsWith('{')) console.log('console: ' + m.text().slice(0, 200)); });
+  if (process.env.QUAYSIDE_DEBUG) page.on('framenavigated', () => console.log('navigated'));
   const cacheNames = () => page.evaluate(() => caches.keys());
   try {
     await h.open(page, server.url);
