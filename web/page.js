@@ -83,9 +83,20 @@ var quaysidePage = (function () {
     document.addEventListener(t, function (e) { e.preventDefault(); }, { passive: false });
   });
   document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+  function typeText(text) {
+    var size = text.length * 4 + 1, at = Module._malloc(size);
+    stringToUTF8(text, at, size);
+    var taken = Module._quayside_type(at);
+    Module._free(at);
+    return taken;
+  }
   document.addEventListener('keydown', function (e) {
     unlockAudio();
-    if (!Module._quayside_key) return;
+    if (!Module._quayside_key || e.ctrlKey || e.metaKey || e.altKey) return;
+    // A focused interface field takes the typing first (the tester's level entry).
+    if (e.key === 'Backspace' && Module._quayside_edit(0)) return e.preventDefault();
+    if (e.key === 'Enter' && Module._quayside_edit(1)) return e.preventDefault();
+    if (e.key.length === 1 && typeText(e.key)) return e.preventDefault();
     if (e.key === ' ') Module._quayside_key(32);
     else if (e.key === 'c' || e.key === 'C') Module._quayside_key(67);
   });

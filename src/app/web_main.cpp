@@ -19,6 +19,7 @@
 #include "platform/services/haptics.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 
 namespace {
@@ -163,6 +164,23 @@ EMSCRIPTEN_KEEPALIVE void quayside_pointer(int kind, double x, double y) {
                    static_cast<float>(game->height - y * game->height / game->cssHeight));
     using Kind = engine::PointerEvent::Kind;
     input.QueuePointer({kind == 0 ? Kind::Press : kind == 2 ? Kind::Release : Kind::Move, p});
+}
+
+// Typing: text (UTF-8) and the editing keys (0 backspace, 1 enter) go to the focused
+// interface field, if there is one; returns whether one took it.
+EMSCRIPTEN_KEEPALIVE int quayside_type(const char* utf8) {
+    engine::InputField* field = engine::InputField::focused();
+    if (!field || !utf8) return 0;
+    field->TypeText(utf8);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int quayside_edit(int key) {
+    engine::InputField* field = engine::InputField::focused();
+    if (!field) return 0;
+    if (key == 0) field->Backspace();
+    else field->Submit();
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void quayside_key(int code) {

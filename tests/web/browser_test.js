@@ -175,10 +175,31 @@ async function testerRun(browser, playerUrl) {
   const tester = await h.serve(testerSite);
   try {
     assert(await coinsAfterKeyC(browser, tester.url) > 0, 'the tester build\'s coin key adds coins');
+    // The admin panel: its level entry takes typing, and Go starts that level.
+    const context = await browser.newContext({ viewport: { width: 432, height: 768 } });
+    const page = await context.newPage();
+    await h.open(page, tester.url);
+    await h.waitForTrace(page, '"panel":"Loading_Panel","shown":false');
+    const click = async (name) => {
+      const p = await page.evaluate((n) => quaysidePage.elementPoint(n), name);
+      assert(p, 'the tester build shows ' + name);
+      await page.mouse.click(p.x, p.y);
+      await sleep(300);
+    };
+    await click('AdminMiniButton');
+    await click('AdminLevelInput');
+    await page.keyboard.type('3');
+    const beforeGo = await h.traceCount(page);
+    await click('AdminLevelGo');
+    await h.waitForTrace(page, '"text":"LevelStart3"', beforeGo);
+    await h.waitForTrace(page, '"panel":"Loading_Panel","shown":false', beforeGo);
+    await sleep(300);
+    await shoot(page, 'tester-level3');
+    await context.close();
   } finally {
     await tester.close();
   }
-  console.log('the coin key: none in the player\'s build, there in the tester build');
+  console.log('the coin key: none in the player\'s build, there in the tester build; its level entry takes typing');
 }
 
 async function lifeRun(browser, url) {
