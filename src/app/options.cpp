@@ -22,7 +22,7 @@ constexpr OptionInfo kOptions[] = {
     {"--refresh-rate", "HZ", "refresh rate of the simulated display (default 60)"},
     {"--fps", "N", "simulated frames per second of a headless run (default 60)"},
     {"--levels", "FILE", "play this catalogue, or this single level file"},
-    {"--script", "FILE", "feed scripted pointer input (headless)"},
+    {"--script", "FILE", "feed scripted pointer input, in the window or headless"},
     {"--trace", "FILE", "write the event trace, one JSON object a line"},
     {"--screen", "WxH", "size of the headless screen in pixels (default 1080x1920)"},
     {"--verbose", "", "echo debug log lines to stderr"},

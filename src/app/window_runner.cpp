@@ -98,79 +98,102 @@ int RunWindow(engine::Engine& engine, int width, int height, const std::string& 
     return RunWindow(engine, run);
 }
 
-int RunWindow(engine::Engine& engine, const WindowRun& run) {
+WindowFront::WindowFront(engine::Engine& engine, const WindowRun& run) : _engine(engine), _run(run) {}
+
+WindowFront::~WindowFront() {
+    if (_engine.draw) _engine.draw = nullptr;
+}
+
+std::unique_ptr<WindowFront> WindowFront::Open(engine::Engine& engine, const WindowRun& run) {
     engine::WindowOptions options;
     options.width = run.width;
     options.height = run.height;
     std::string error;
-    auto window = engine::Window::Create(options, error);
-    if (!window) {
+    std::unique_ptr<WindowFront> front(new WindowFront(engine, run));
+    front->_window = engine::Window::Create(options, error);
+    if (!front->_window) {
         std::fprintf(stderr, "quayside: %s\nquayside: run with --headless where there is no display.\n", error.c_str());
-        return kWindowUnavailable;
+        return nullptr;
     }
     engine::gl::RenderSettings settings;
     settings.cacheFolder = run.cacheFolder;
-    engine::gl::Renderer renderer(settings);
-    if (!renderer.Init(error)) {
+    front->_renderer = std::make_unique<engine::gl::Renderer>(settings);
+    if (!front->_renderer->Init(error)) {
         std::fprintf(stderr, "quayside: the renderer cannot start: %s\n", error.c_str());
-        return kWindowUnavailable;
+        return nullptr;
     }
-    window->AttachInput(&engine.input());
-    bool drew = false;
-    engine.draw = [&] {
-        drew = false;
-        if (window->minimised()) return;
-        renderer.Render(engine.scene(), window->framebufferWidth(), window->framebufferHeight(),
-                        engine.clock().unscaledTime);
-        drew = true;
+    front->_window->AttachInput(&engine.input());
+    WindowFront* self = front.get();
+    engine.draw = [self] {
+        self->_drew = false;
+        if (self->_window->minimised()) return;
+        self->_renderer->Render(self->_engine.scene(), self->_window->framebufferWidth(),
+                                self->_window->framebufferHeight(), self->_engine.clock().unscaledTime);
+        self->_drew = true;
     };
+    front->_start = engine.clock().unscaledTime;
+    front->_last = Clock::now();
+    return front;
+}
 
-    const bool simulated = !run.screenshotPath.empty();
-    std::vector<double> frameMilliseconds;
-    double drawCalls = 0.0;
-    int result = 0;
-    int drawnFrames = 0;
+bool WindowFront::Frame() {
+    if (_over || _window->shouldClose() || _engine.isQuitting()) return false;
+    auto frameStart = Clock::now();
+    _window->PollEvents();
+    _window->SetSwapInterval(simulated() ? 0 : _engine.vSyncCount);
+    double dt = std::min(std::chrono::duration<double>(frameStart - _last).count(), kMaxFrameSeconds);
+    _last = frameStart;
+    double seconds = simulated() ? _run.fixedFrameSeconds : dt;
+    _drew = false;
+    if (_run.step) {
+        if (std::optional<int> end = _run.step(_engine, seconds)) {
+            _result = *end;
+            _over = true;
+            return false;
+        }
+    } else {
+        _engine.Frame(seconds);
+    }
+    if (_drew && simulated() && _engine.clock().unscaledTime - _start + 1e-9 >= _run.screenshotAfterSeconds) {
+        if (!SaveScreenshot(*_renderer, _run.screenshotPath)) _result = 1;
+        _over = true;
+    }
+    if (_drew) {
+        _renderer->Present(_window->framebufferWidth(), _window->framebufferHeight());
+        _window->SwapBuffers();
+        if (_run.quitAfterFrames > 0 && ++_drawnFrames == 1) PrintFirstFrameShown();
+        if (_run.quitAfterFrames > 0 && _drawnFrames >= _run.quitAfterFrames) _over = true;
+        _frameMilliseconds.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count() * 1000.0);
+        _drawCalls += _renderer->lastDrawCalls();
+    }
+    return !_over;
+}
+
+int WindowFront::Close() {
+    _engine.draw = nullptr;
+    _engine.Quit();
+    if (_run.printStats) {
+        double mean = _frameMilliseconds.empty() ? 0.0 : _drawCalls / static_cast<double>(_frameMilliseconds.size());
+        std::printf("%s\n", FormatFrameStats(SummariseFrames(std::move(_frameMilliseconds), mean)).c_str());
+    }
+    return _result;
+}
+
+int RunWindow(engine::Engine& engine, const WindowRun& run) {
+    std::unique_ptr<WindowFront> front = WindowFront::Open(engine, run);
+    if (!front) return kWindowUnavailable;
     FramePacer pacer;
-    double start = engine.clock().unscaledTime;
-    auto last = Clock::now();
-    while (!window->shouldClose() && !engine.isQuitting()) {
+    for (;;) {
         auto frameStart = Clock::now();
-        window->PollEvents();
-        window->SetSwapInterval(simulated ? 0 : engine.vSyncCount);
-        if (run.beforeFrame) {
-            if (auto failure = run.beforeFrame(engine)) {
-                std::fprintf(stderr, "quayside: %s\n", failure->c_str());
-                result = 2;
-                break;
-            }
-        }
-        double dt = std::min(std::chrono::duration<double>(frameStart - last).count(), kMaxFrameSeconds);
-        last = frameStart;
-        engine.Frame(simulated ? run.fixedFrameSeconds : dt);
-
-        if (drew && simulated && engine.clock().unscaledTime - start + 1e-9 >= run.screenshotAfterSeconds) {
-            if (!SaveScreenshot(renderer, run.screenshotPath)) result = 1;
-            window->RequestClose();
-        }
-        if (drew) {
-            renderer.Present(window->framebufferWidth(), window->framebufferHeight());
-            window->SwapBuffers();
-            if (run.quitAfterFrames > 0 && ++drawnFrames == 1) PrintFirstFrameShown();
-            if (run.quitAfterFrames > 0 && drawnFrames >= run.quitAfterFrames) window->RequestClose();
-            frameMilliseconds.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count() * 1000.0);
-            drawCalls += renderer.lastDrawCalls();
-        }
+        if (!front->Frame()) break;
         double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
         pacer.Observe(engine, now);
-        if (!simulated || !drew) Pace(engine, frameStart, drew, pacer.Period(FramePeriod(engine), now));  // never spins
+        // A minimised window sleeps, never spins; a quiet harbour draws at the pacer's lower rate.
+        if (!front->simulated() || !front->drew()) {
+            Pace(engine, frameStart, front->drew(), pacer.Period(FramePeriod(engine), now));
+        }
     }
-    engine.draw = nullptr;
-    engine.Quit();
-    if (run.printStats) {
-        double mean = frameMilliseconds.empty() ? 0.0 : drawCalls / static_cast<double>(frameMilliseconds.size());
-        std::printf("%s\n", FormatFrameStats(SummariseFrames(std::move(frameMilliseconds), mean)).c_str());
-    }
-    return result;
+    return front->Close();
 }
 
 }  // namespace quayside

@@ -1,12 +1,21 @@
 #pragma once
 // The windowed front end: a window, the GL renderer drawing the engine's scene, the mouse
 // and keys going to the engine's input, real time driving the frames.
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
+
+namespace engine {
+class Window;
+namespace gl {
+class Renderer;
+}
+}  // namespace engine
 
 namespace quayside {
 
@@ -21,9 +30,10 @@ struct WindowRun {
     std::string screenshotPath;
     double screenshotAfterSeconds = 2.0;
     double fixedFrameSeconds = 1.0 / 60.0;
-    // Called before every frame, after the window's own input (a script feeding the pointer).
-    // A returned text stops the run with exit code 2 after printing it.
-    std::function<std::optional<std::string>(engine::Engine&)> beforeFrame;
+    // The frame step, called once a frame after the window's own input with the frame's
+    // length; none: the engine's frame alone. A returned exit code ends the run (the step
+    // says why where that is an error), and that frame is not shown.
+    std::function<std::optional<int>(engine::Engine&, double)> step;
     // Print frame-time percentiles (p50, p95, p99) and draw calls per frame at exit.
     bool printStats = false;
     // Above 0: close after this many drawn frames, printing the monotonic clock's reading
@@ -32,6 +42,42 @@ struct WindowRun {
     // Where the renderer keeps what it bakes between runs (the font's field, the icon atlas);
     // empty bakes every run. The game passes the user's cache folder.
     std::string cacheFolder;
+};
+
+// The window's side of one frame, for a loop that is not ours (the browser's animation
+// frames) as much as for RunWindow's: Frame polls, steps and presents one frame, never waits.
+class WindowFront {
+public:
+    // Null, after saying why on stderr, when no window or renderer can be had.
+    static std::unique_ptr<WindowFront> Open(engine::Engine& engine, const WindowRun& run);
+    ~WindowFront();
+    WindowFront(const WindowFront&) = delete;
+    WindowFront& operator=(const WindowFront&) = delete;
+
+    // One frame; false once the run is over (window closed, game quit, the step's end, the
+    // screenshot taken).
+    bool Frame();
+    bool drew() const { return _drew; }  // a minimised window does not
+    bool simulated() const { return !_run.screenshotPath.empty(); }
+    // Application quit and the stats when asked; returns the run's exit code.
+    int Close();
+    engine::Window& window() { return *_window; }
+
+private:
+    WindowFront(engine::Engine& engine, const WindowRun& run);
+
+    engine::Engine& _engine;
+    WindowRun _run;
+    std::unique_ptr<engine::Window> _window;
+    std::unique_ptr<engine::gl::Renderer> _renderer;
+    bool _drew = false;
+    bool _over = false;
+    int _result = 0;
+    double _start = 0.0;
+    std::chrono::steady_clock::time_point _last;
+    std::vector<double> _frameMilliseconds;
+    double _drawCalls = 0.0;
+    int _drawnFrames = 0;
 };
 
 // Runs until the window closes (or the game quits), then calls engine.Quit() and returns 0;

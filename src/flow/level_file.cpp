@@ -885,6 +885,9 @@ CatalogueLoad LoadCatalogue(const std::string& path, int presetCount) {
 
 std::string DefaultCataloguePath() {
     const fs::path inAssets = fs::path("levels") / "catalogue.json";
+#ifdef __EMSCRIPTEN__
+    return (fs::path("/assets") / inAssets).string();  // the browser build's data package
+#endif
     if (const char* env = std::getenv("QUAYSIDE_ASSETS"); env && *env) return (fs::path(env) / inAssets).string();
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

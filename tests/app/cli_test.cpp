@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,8 +17,7 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-Outcome Quayside(const std::string& arguments) {
-    std::string command = std::string(QUAYSIDE_BINARY) + " " + arguments + " 2>&1";
+Outcome Shell(const std::string& command) {
     Outcome run;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -26,6 +26,15 @@ Outcome Quayside(const std::string& arguments) {
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return run;
+}
+
+Outcome Quayside(const std::string& arguments) { return Shell(std::string(QUAYSIDE_BINARY) + " " + arguments + " 2>&1"); }
+
+// The executable in its window, on a virtual display. The GL driver keeps allocations until
+// exit, which a sanitizer build must not count as the game's leaks.
+Outcome QuaysideWindow(const std::string& arguments) {
+    return Shell("ASAN_OPTIONS=detect_leaks=0 " + std::string(QUAYSIDE_XVFB_RUN) + " -a -s '-screen 0 1280x1024x24' " + QUAYSIDE_BINARY + " " + arguments +
+                 " 2>&1");
 }
 
 std::string Read(const std::string& path) {
@@ -120,6 +129,33 @@ TEST(Cli, AScriptedTimedLevelIsLostContinuedWonAndLeftForTheNext) {
 }  // namespace
 
 namespace {
+
+// The script drives the window as it drives a headless run, on the same simulated seconds, so
+// a screenshot can be shot mid-play through the real window path.
+TEST(Cli, AScriptDrivesTheWindowToAWinAndTheScreenshotShowsThePopup) {
+    testing_support::TempFolder folder;
+    std::string level = folder.Write("one.json", R"({"boatColors": ["RED"], "board": ["RED . BLUE", ". RED BLUE"]})");
+    std::string script = folder.Write("script.txt", "wait 3.5\ndrag 1 1 to 0 1\n");
+    std::string trace = folder.Path("trace.jsonl");
+    std::string shot = std::string(QUAYSIDE_SCREENSHOT_DIR) + "/window-script-win.png";
+    std::filesystem::create_directories(QUAYSIDE_SCREENSHOT_DIR);
+    std::filesystem::remove(shot);
+    Outcome run = QuaysideWindow("--window 270x480 --seed 1 --levels " + level + " --script " + script + " --trace " +
+                                 trace + " --prefs " + folder.Path("prefs.json") + " --screenshot " + shot +
+                                 " --screenshot-after 8");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string text = Read(trace);
+    std::size_t won = text.find(R"("event":"game_finished","level":"1","won":true)");
+    ASSERT_NE(won, std::string::npos) << text;
+    EXPECT_NE(text.find(R"("panel":"Next_Level_Panel","shown":true)", won), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::is_regular_file(shot)) << run.output;
+    // A bad command stops the window run as it stops a headless one.
+    std::string bad = folder.Write("bad.txt", "drag 5 5 to 0 0\n");
+    Outcome failed = QuaysideWindow("--window 270x480 --levels " + level + " --script " + bad + " --prefs " +
+                                    folder.Path("p2.json") + " --screenshot " + folder.Path("never.png"));
+    EXPECT_EQ(failed.exitCode, 2) << failed.output;
+    EXPECT_NE(failed.output.find("line 1: drag: no such cell on the board"), std::string::npos) << failed.output;
+}
 
 TEST(Cli, TheAutomaticPlayerWinsLevelsInARowAndPrintsItsTable) {
     testing_support::TempFolder folder;

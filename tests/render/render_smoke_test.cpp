@@ -615,7 +615,7 @@ TEST_F(RenderSmokeTest, TheWindowRunnerSavesAScreenshotAndCloses) {
     EXPECT_EQ(engine->input().screenHeight(), 480);
 }
 
-TEST_F(RenderSmokeTest, AFailingFrameHookStopsTheWindowRunWithItsReason) {
+TEST_F(RenderSmokeTest, AFrameStepsEndStopsTheWindowRunWithItsCode) {
     AddCamera();
     quayside::WindowRun run;
     run.width = 270;
@@ -623,8 +623,9 @@ TEST_F(RenderSmokeTest, AFailingFrameHookStopsTheWindowRunWithItsReason) {
     run.screenshotPath = std::string(QUAYSIDE_SCREENSHOT_DIR) + "/never.png";
     run.screenshotAfterSeconds = 10.0;
     int frames = 0;
-    run.beforeFrame = [&](Engine&) -> std::optional<std::string> {
-        if (++frames == 3) return "line 4: drag: no cube stands on cell 0 0";
+    run.step = [&](Engine& e, double seconds) -> std::optional<int> {
+        if (++frames == 3) return 2;
+        e.Frame(seconds);
         return std::nullopt;
     };
     EXPECT_EQ(quayside::RunWindow(*engine, run), 2);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/core/number_text.h"
+
 namespace engine {
 namespace {
 
@@ -22,9 +24,9 @@ Decimal CutToSignificant(float value) {
     // Every float's exact decimal expansion has at most 112 significant digits, so this
     // prints it exactly and the 8th digit alone decides the rounding: half away from zero
     // on the true value, with no double rounding through an intermediate precision.
-    char buf[160];
-    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(value)),
-                                   std::chars_format::scientific, 120).ptr;
+    const std::string text = ScientificText(std::fabs(static_cast<double>(value)), 120);
+    const char* buf = text.data();
+    const char* end = buf + text.size();
     const char* e = std::find(buf, end, 'e');
     Decimal d;
     std::from_chars(e + 1 + (e[1] == '+'), end, d.exponent);
@@ -134,9 +136,7 @@ std::string FormatMinutesSeconds(float seconds) {
     const double t = std::fabs(seconds);  // only clears the sign of -0
     const double m = std::floor(t / 60.0);
     const int s = static_cast<int>(std::floor(std::fmod(t, 60.0)));
-    char buf[64];
-    char* p = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::fixed, 0).ptr;
-    std::string out(buf, p);
+    std::string out = WholeText(m);
     if (out.size() < 2) out.insert(out.begin(), '0');
     out += ':';
     out += static_cast<char>('0' + s / 10);

@@ -15,6 +15,10 @@
 //   9. removal of what was destroyed (OnDisable, OnDestroy; Refs read as none from here on)
 //  10. the preference store is written when dirty (at most once a second; always at quit)
 //  11. drawing, which changes no state
+//
+// Frame never waits and never loops: each front end calls it once per displayed frame, from
+// its own loop (a headless run, a desktop window) or from the browser's animation-frame
+// callback, so the same frames run everywhere.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "platform/core/bounded_input.h"
 #include "platform/core/error.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -32,6 +32,7 @@ namespace {
 
 void (*beforeRenameHook)(const std::string&) = nullptr;
 constexpr int kMaxDepth = 8;
+void (*afterWriteHook)(const std::string&) = nullptr;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -58,13 +59,11 @@ bool IsUtf8(const std::string& text) {
 // The double written for a float: the float's shortest text when that reads back as the
 // same float (so the file says 0.1, not 0.10000000149011612), else the float's exact value.
 double ForFile(float value) {
-    char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
     double shortest = 0.0;
-    std::from_chars(buf, end, shortest);
+    if (!ParseDouble(ShortestText(value), shortest)) return value;
     if (std::fabs(shortest) > std::numeric_limits<float>::max()) return value;
     float back = static_cast<float>(shortest);
-    return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value) ? shortest : value;
+    return BitCast<std::uint32_t>(back) == BitCast<std::uint32_t>(value) ? shortest : value;
 }
 
 // Fills ints and floats from the file's text; on a bad shape returns what is wrong.
@@ -366,7 +365,7 @@ void Prefs::SetFloat(const std::string& key, float value) {
     QS_CHECK(std::isfinite(value), "Prefs::SetFloat(\"" + key + "\") needs a finite value; JSON has no NaN or infinity");
     auto it = _floats.find(key);
     if (it != _floats.end()) {
-        if (std::bit_cast<std::uint32_t>(it->second) == std::bit_cast<std::uint32_t>(value)) return;
+        if (BitCast<std::uint32_t>(it->second) == BitCast<std::uint32_t>(value)) return;
         it->second = value;
     } else {
         QS_CHECK(IsUtf8(key), "Prefs key is not valid UTF-8; use plain text keys");
@@ -473,9 +472,11 @@ bool Prefs::FlushDurable() {
     NoteWrite(error);
     if (!error.empty()) return false;
     _dirty = false;
+    if (afterWriteHook) afterWriteHook(_path);
     return true;
 }
 
 void Prefs::SetBeforeRenameHook(void (*hook)(const std::string& tempPath)) { beforeRenameHook = hook; }
+void Prefs::SetAfterWriteHook(void (*hook)(const std::string& path)) { afterWriteHook = hook; }
 
 }  // namespace engine

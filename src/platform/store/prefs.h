@@ -67,6 +67,9 @@ public:
     // Test hook: called after the temporary file is written and flushed, before the rename.
     // Throwing from it simulates a crash at that instant.
     static void SetBeforeRenameHook(void (*hook)(const std::string& tempPath));
+    // Platform hook: called after each completed write of a store file (the browser copies
+    // the file system out to its persistent storage there).
+    static void SetAfterWriteHook(void (*hook)(const std::string& path));
 
 private:
     class Writer;

@@ -34,6 +34,9 @@ std::vector<char32_t> BakedCharacters() {
 }  // namespace
 
 std::vector<std::string> FontAtlas::DefaultFontPaths() {
+#ifdef __EMSCRIPTEN__
+    return {"/assets/fonts/Quicksand-Bold.ttf"};  // the browser build's data package
+#endif
     return {"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
