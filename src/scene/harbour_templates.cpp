@@ -9,6 +9,7 @@
 #include "harbour/char_rig_controller.h"
 #include "harbour/color_changer.h"
 #include "harbour/color_manager.h"
+#include "harbour/color_symbol.h"
 #include "harbour/head_aim_rig.h"
 #include "harbour/passenger_face_holder.h"
 #include "harbour/queue_manager.h"
@@ -88,6 +89,15 @@ GameObject* BuildPassenger(Scene& scene) {
     auto* changer = root->AddComponent<ColorChanger>();
     changer->rendererr = bodyRenderer;
     changer->materialIndex1 = 0;
+    // Once boarded with a colour, its symbol on the head, where the camera above sees it.
+    GameObject* symbol = scene.CreateObject("Symbol", model);
+    symbol->localPosition = {0.0f, 0.4f, 0.0f};
+    auto* mark = symbol->AddComponent<SpriteRenderer>();
+    mark->size = {0.3f, 0.3f};
+    mark->SetEnabled(false);
+    auto* symbolOf = symbol->AddComponent<ColorSymbol>();
+    symbolOf->changer = changer;
+    symbolOf->sprite = mark;
     auto* animator = root->AddComponent<CharAnimator>();
     animator->body = model;
     auto* rig = root->AddComponent<HeadAimRig>();
@@ -128,6 +138,27 @@ GameObject* BuildBoat(Scene& scene) {
     }
 
     auto* boat = root->AddComponent<Boat>();
+
+    // A white flag on a mast at the stern, standing toward the camera once the boat lies in the
+    // row, with the colour's symbol on it in the colour itself.
+    GameObject* mast = scene.CreateObject("Mast", root);
+    mast->localPosition = {0.0f, kBoatDeckLift + 0.9f, 1.55f};
+    mast->localScale = {0.07f, 1.5f, 0.07f};
+    auto* mastRenderer = mast->AddComponent<MeshRenderer>();
+    mastRenderer->mesh = MeshKind::Cylinder;
+    mastRenderer->sharedMaterials = {Palette(scene, "Colors/WHITE")};
+    GameObject* flag = scene.CreateObject("Flag", root);
+    flag->localPosition = {-0.02f, kBoatDeckLift + 1.3f, 1.1f};
+    flag->localRotation = Euler(-90.0f, 90.0f, 0.0f);  // faces the boat's -x side, its top up
+    Sprite(scene, flag, "RoundedSquare", {0.0f, 0.0f, 0.0f}, {0.95f, 0.8f}, {0.98f, 0.98f, 1.0f, 1.0f});
+    GameObject* symbol = Sprite(scene, flag, "Symbol/Circle", {0.0f, 0.01f, 0.0f}, {0.62f, 0.62f}, Color::White());
+    auto* mark = symbol->GetComponent<SpriteRenderer>();
+    mark->SetEnabled(false);
+    auto* symbolOf = symbol->AddComponent<ColorSymbol>();
+    symbolOf->boat = boat;
+    symbolOf->sprite = mark;
+    symbolOf->inColor = true;
+
     boat->materialIndex1 = 0;
     boat->materialIndex2 = 1;
     boat->mesh = renderer;

@@ -9,6 +9,7 @@
 #include "board/multiple_box.h"
 #include "board/rope_point.h"
 #include "harbour/color_changer.h"
+#include "harbour/color_symbol.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/template.h"
 #include "platform/core/game_object.h"
@@ -55,6 +56,16 @@ GameObject* BuildCube(Scene& scene) {
     auto* cube = root->AddComponent<CubeController>();
     root->AddComponent<DragCube>();
     cube->highlightEffect = flash;
+
+    // The colour's symbol on the top face, just above it so it never fights the face for depth.
+    GameObject* symbol = scene.CreateObject("Symbol", root);
+    symbol->localPosition = {0.0f, 0.53f, 0.0f};
+    auto* mark = symbol->AddComponent<SpriteRenderer>();
+    mark->size = {0.64f, 0.64f};
+    mark->SetEnabled(false);
+    auto* symbolOf = symbol->AddComponent<ColorSymbol>();
+    symbolOf->cube = cube;
+    symbolOf->sprite = mark;
 
     GameObject* ropeRef = scene.CreateObject("RopeRef", root);
     ropeRef->localPosition = {0.0f, 0.3f, 0.0f};

@@ -254,9 +254,9 @@ void BuildMoveCountPanel(Ui& ui, GameObject* hud) {
 
 GameSettingsButton* BuildSettingsRow(Ui& ui, GameObject* card, const std::string& caption, const std::string& name,
                                      SettingsTypes setting, ButtonType type, float y) {
-    GameObject* row = ui.Box(caption + "Row", card, kCentre, {0.0f, y}, {700.0f, 140.0f});
+    GameObject* row = ui.Box(caption + "Row", card, kCentre, {0.0f, y}, {740.0f, 140.0f});
     ui.Paint(row, kCardTint, 40.0f, "", false);
-    ui.Label("Caption", row, caption, 56.0f, kInk, {40.0f, 0.0f}, {360.0f, 100.0f}, kLeft, TextAnchor::MiddleLeft);
+    ui.Label("Caption", row, caption, 56.0f, kInk, {40.0f, 0.0f}, {470.0f, 100.0f}, kLeft, TextAnchor::MiddleLeft);
 
     // The knob sits right (x = +49) while on: the knob look puts "on" at -target, so target is negative.
     constexpr float kKnobTravel = 49.0f;
@@ -291,11 +291,13 @@ void BuildSettings(Ui& ui, GameObject* canvas, GameObject* hud) {
     GameObject* popup = ui.Hidden(ui.Stretched("Popup", panelObject));
     panel->holder = popup;
     ui.Dim(popup);
-    GameObject* card = ui.Card(popup, {860.0f, 860.0f});
+    GameObject* card = ui.Card(popup, {860.0f, 1020.0f});
     ui.Ribbon(card, "Settings", kBlue);
-    BuildSettingsRow(ui, card, "Sound", "SfxToggle", SettingsTypes::SFX, ButtonType::SFX_Button, 200.0f);
-    BuildSettingsRow(ui, card, "Music", "MusicToggle", SettingsTypes::MUSIC, ButtonType::Music_Button, 40.0f);
-    BuildSettingsRow(ui, card, "Haptics", "HapticToggle", SettingsTypes::HAPTIC, ButtonType::Haptic_Button, -120.0f);
+    BuildSettingsRow(ui, card, "Sound", "SfxToggle", SettingsTypes::SFX, ButtonType::SFX_Button, 280.0f);
+    BuildSettingsRow(ui, card, "Music", "MusicToggle", SettingsTypes::MUSIC, ButtonType::Music_Button, 120.0f);
+    BuildSettingsRow(ui, card, "Haptics", "HapticToggle", SettingsTypes::HAPTIC, ButtonType::Haptic_Button, -40.0f);
+    BuildSettingsRow(ui, card, "Colour symbols", "ColorSymbolsToggle", SettingsTypes::COLOR_SYMBOLS,
+                     ButtonType::ColorSymbols_Button, -200.0f);
     Button* close = ui.MakeButton("SettingsCloseButton", card, {0.0f, 70.0f}, {480.0f, 140.0f}, kGreen, "Done", 60.0f,
                                   {0.5f, 0.0f});
     auto* closeRegistry = close->gameObject().AddComponent<PanelCloseButtons>();

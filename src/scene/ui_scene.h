@@ -6,7 +6,7 @@
 // and key C. Also registers the 3D reward coin template ("CoinReward3D").
 //
 // Every control has a stable object name for scripted taps: NextLevelButton, TryAgainButton,
-// PlayOnButton, SettingsButton, SettingsCloseButton, SfxToggle, MusicToggle, HapticToggle,
+// PlayOnButton, SettingsButton, SettingsCloseButton, SfxToggle, MusicToggle, HapticToggle, ColorSymbolsToggle,
 // FeatureUnlockedClose, HoldToSeeBoard; tester builds add AdminMiniButton, AdminCloseButton,
 // AdminAddMoney, AdminAddTime, AdminAddMoves, AdminLevelInput and AdminLevelGo.
 namespace engine {

@@ -200,14 +200,15 @@ protected:
                 if (!cube) continue;
                 auto expected = std::find(order.begin(), order.end(), cube->cubeColor) - order.begin();
                 if (expected >= static_cast<long>(order.size())) continue;
-                Vec3 top = cube->gameObject().position() + Vec3(0.0f, 0.25f, 0.0f);
-                Vec2 p = ScreenOf(top);
-                // A ring around the top's middle, where a linked cube carries its rope's knot.
+                Vec3 top = cube->gameObject().position() + Vec3(0.0f, 0.29f, 0.0f);
+                // A ring around the top's middle, outside its symbol and the knot of a rope.
                 int matches = 0;
                 for (int i = 0; i < 8; ++i) {
-                    float a = static_cast<float>(i) * 0.785f;
-                    matches += NearestHue(f.At(p + Vec2(10.0f * std::cos(a), 7.0f * std::sin(a))), candidates) == expected;
+                    float a = static_cast<float>(i) * 0.785f + 0.39f;
+                    Vec2 p = ScreenOf(top + Vec3(0.22f * std::cos(a), 0.0f, 0.22f * std::sin(a)));
+                    matches += NearestHue(f.At(p), candidates) == expected;
                 }
+                Vec2 p = ScreenOf(top);
                 EXPECT_GE(matches, 6) << ColorName(cube->cubeColor) << " cube at " << p.x << "," << p.y;
                 ++cubes;
             }
