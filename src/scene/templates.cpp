@@ -26,20 +26,23 @@ Color Hex(unsigned rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
 }
 
+// Tuned so that every two colours that meet on a level stay apart in normal vision, under
+// each of the three dichromacies and in greyscale (the palette test): besides its hue, each
+// colour of a crowded level takes its own step of lightness, from deep purple to bright yellow.
 constexpr std::array<unsigned, kColorCount> kPalette = {
     0xBFC3C9,  // None: the neutral grey of a passenger not yet boarded
-    0x2F80ED,  // BLUE
-    0xE8384F,  // RED
-    0xFFD23F,  // YELLOW
-    0x9B5DE5,  // PURPLE
-    0xFF8A1F,  // ORANGE
-    0x8B5A2B,  // BROWN
-    0x2B2D42,  // BLACK
-    0x39B54A,  // GREEN
-    0xF4F4F8,  // WHITE
-    0x20C5C0,  // TURQUOISE
-    0x1D2F8C,  // DARKBLUE
-    0xFF85C0,  // PINK
+    0x2374C1,  // BLUE
+    0xB01F3E,  // RED
+    0xFEDE62,  // YELLOW
+    0x6806A6,  // PURPLE
+    0xEF7203,  // ORANGE
+    0x5A3708,  // BROWN
+    0x150222,  // BLACK
+    0x27955A,  // GREEN
+    0xFFFFFF,  // WHITE
+    0x01DCC6,  // TURQUOISE
+    0x161E63,  // DARKBLUE
+    0xF28DAC,  // PINK
     0x8A9A5B,  // HAKI
 };
 
