@@ -39,7 +39,7 @@ GridSingle* BuildCell(Scene& scene, GameObject* board, const LevelData& level, C
     GameObject* tile = scene.CreateObject("GridMesh", object);
     auto* sprite = tile->AddComponent<SpriteRenderer>();
     sprite->sprite = "RoundedSquare";
-    sprite->size = {0.92f * kCellSpacing, 0.92f * kCellSpacing};
+    sprite->size = {kTileSide, kTileSide};
     sprite->color = kTileColor;
     grid->gridMesh = tile;
     grid->spriteRenderer = sprite;

@@ -3,6 +3,7 @@
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
 #include "platform/physics/physics.h"
+#include "flow/board_geometry.h"
 #include "flow/level_manager.h"
 #include "platform/render/camera.h"
 #include "scene/harbour_scene.h"
@@ -92,6 +93,40 @@ TEST_F(CubePlacementTest, OnlyLayerSevenTakesThePressAndOtherLayersHideNothing) 
     blocker->AddComponent<BoxCollider>()->size = Vec3(3.0f);
     DragCell(0, 0, 1, 0);
     EXPECT_EQ(CubeOn(1, 0), red);
+}
+
+// A finger is wider than a cube: anywhere on the cube's tile takes it, corners included, while
+// the narrow gap between two tiles and a free cell's tile take nothing.
+TEST_F(CubePlacementTest, APressAnywhereOnACubesTileTakesTheCube) {
+    const float edge = 0.5f * kTileSide - 0.03f;
+    for (Vec3 offset : {Vec3(edge, 0, edge), Vec3(-edge, 0, edge), Vec3(edge, 0, -edge), Vec3(-edge, 0, -edge),
+                        Vec3(0, 0, -edge), Vec3(edge, 0, 0)}) {
+        SCOPED_TRACE(testing::Message() << offset.x << ", " << offset.z);
+        Play({"RED . .", ". . BLUE"});
+        CubeController* red = CubeOn(0, 0);
+        Vec3 from = Cell(0, 0)->gameObject().position() + offset;
+        Drag(from, Cell(1, 1)->gameObject().position() + offset);
+        EXPECT_EQ(CubeOn(1, 1), red);
+    }
+    for (Vec3 at : {Vec3(0.5f * kCellSpacing, 0, 0), Vec3(kCellSpacing, 0, 0)}) {  // a gap; a free tile
+        Play({"RED . .", ". . BLUE"});
+        int clicks = DragCube::CubeFirstClick();
+        Drag(Cell(0, 0)->gameObject().position() + at, Cell(1, 1)->gameObject().position());
+        EXPECT_EQ(DragCube::CubeFirstClick(), clicks) << at.x;
+        EXPECT_EQ(CubeOn(0, 0)->cubeColor, Colors::RED);
+    }
+}
+
+TEST_F(CubePlacementTest, APressOnALinkedCubesTileTakesItsWholeGroup) {
+    LevelData level = testing_support::MakeLevel({"RED BLUE . .", ". . . ."});
+    level.groups.push_back({{{0, 0}, {1, 0}}});
+    PlayLevel(level);
+    CubeController* red = CubeOn(0, 0);
+    CubeController* blue = CubeOn(1, 0);
+    Vec3 corner(0.5f * kTileSide - 0.03f, 0.0f, -(0.5f * kTileSide - 0.03f));
+    Drag(Cell(1, 0)->gameObject().position() + corner, Cell(3, 1)->gameObject().position() + corner);
+    EXPECT_EQ(CubeOn(2, 1), red);
+    EXPECT_EQ(CubeOn(3, 1), blue);
 }
 
 TEST_F(CubePlacementTest, ACubeDroppedFarOffTheBoardLandsOnTheNearestFreeCell) {
