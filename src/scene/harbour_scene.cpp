@@ -2,6 +2,7 @@
 
 #include "board/rope_manager.h"
 #include "core/game_manager.h"
+#include "flow/camera_framing.h"
 #include "flow/data_tracker.h"
 #include "flow/level_data.h"
 #include "flow/level_manager.h"
@@ -47,6 +48,10 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
     GameObject* cameraObject = scene.CreateObject("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->isMain = true;
+    auto* framing = cameraObject->AddComponent<CameraFraming>();
+    framing->roadFarZ = kRoadFarZ;
+    framing->roadTopY = kQueueHeight - kPassengerPivotHeight;
+    framing->queueHeadY = 1.0f;
 
     // The tutorial's own manager must exist before anything looks it up.
     BuildTutorial(engine);

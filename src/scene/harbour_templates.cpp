@@ -192,8 +192,6 @@ GameObject* BuildQuay(Scene& scene) {
 
 GameObject* BuildRoad(Scene& scene) {
     GameObject* root = scene.CreateObject("Road");
-    // From just behind the board's back row, so the walk to a line's entry point stays on it.
-    constexpr float kRoadNearZ = 3.0f, kRoadFarZ = 6.0f;
     float roadTop = kQueueHeight - kPassengerPivotHeight;
     GameObject* slab = scene.CreateObject("RoadSlab", root);
     slab->localPosition = {0.0f, roadTop * 0.5f, 0.5f * (kRoadNearZ + kRoadFarZ)};
