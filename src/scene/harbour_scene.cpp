@@ -9,6 +9,7 @@
 #include "flow/level_size_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "scene/harbour_templates.h"
 #include "scene/level_builder.h"
 #include "scene/sound_bank.h"
@@ -62,6 +63,15 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
     managers->AddComponent<EventManager>();
     managers->AddComponent<DontDestroy>();
     managers->AddComponent<DataTracker>();
+
+    // The sea around the harbour, its waves made by the renderer; far enough out for a tablet.
+    GameObject* sea = scene.CreateObject("Sea");
+    sea->localPosition = {0.0f, kSeaLevel, 6.0f};
+    sea->localScale = {70.0f, 1.0f, 70.0f};
+    auto* water = sea->AddComponent<MeshRenderer>();
+    water->mesh = MeshKind::Water;
+    water->sharedMaterials = {engine.assets().Load<Material>("Harbour/Sea")};
+    water->castShadows = false;
 
     GameObject* spawnPoint = scene.CreateObject("BoatSpawnPoint");
     scene.Instantiate(*engine.assets().Load<Template>("Quay"), spawnPoint);

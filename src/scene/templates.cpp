@@ -97,8 +97,9 @@ GameObject* BuildRope(Scene& scene) {
     GameObject* rope = scene.CreateObject("Rope", root);
     rope->AddComponent<VerletRope>();
     auto* line = rope->AddComponent<LineRenderer>();
-    line->width = 0.07f;
-    line->color = Hex(0x9C7A4F);
+    // Thick and dark enough to read against the sand tiles and every cube colour at a glance.
+    line->width = 0.13f;
+    line->color = Hex(0x5C3A1E);
     for (const char* name : {"EndA", "EndB"}) {
         GameObject* end = scene.CreateObject(name, rope);
         end->AddComponent<RopePoint>()->parent = root;

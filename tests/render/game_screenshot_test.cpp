@@ -233,7 +233,8 @@ TEST_F(GameScreenshotTest, ALevelStartsUnderTheLoadingCoverAndThenShowsItsBoardU
 
     Run(3.0);
     Frame start = Capture("game_level_start");
-    EXPECT_LT(start.Share(screen, [&](const Rgb& p) { return Distance(p, sea) < 40.0f; }), 0.3f) << "the cover is gone";
+    // The sea now shows where the cover was: shaded water, never the cover's one flat colour.
+    EXPECT_LT(start.Share(screen, [&](const Rgb& p) { return Distance(p, sea) < 4.0f; }), 0.1f) << "the cover is gone";
     ExpectCubesShowTheirColours(start);
     ExpectTextShows(start, "LevelText", Color::White());
     ExpectTextShows(start, "Time", Color::White());

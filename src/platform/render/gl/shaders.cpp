@@ -112,7 +112,7 @@ out vec3 v_local;
 out vec3 v_localNormal;
 out vec3 v_extent;
 out float v_wave;
-)" + std::string(kWaves) + R"(
+)" + std::string(kWaves) + (surface == 1 ? std::string(kLighting) : std::string()) + R"(
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
@@ -125,10 +125,27 @@ void main() {
     v_wave = WaveHeight(world.xz, u_time, slope);
     world.y += v_wave;
     n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    // The sea covers most of the screen, so it is lit here, per vertex (its grid is fine enough
+    // for gentle swells), and its pixels only pass the colour on: lighter crests, faint drifting
+    // ripple lines, the sun's glints and the sky in the glancing water.
+    {
+        float crest = smoothstep(0.02, 0.08, v_wave);
+        vec2 p = world.xz;
+        float ripple = sin(dot(p, vec2(0.35, 1.0)) * 2.6 + u_time * 1.1 + 1.6 * sin(p.x * 0.6 + u_time * 0.4));
+        float lines = smoothstep(0.8, 1.0, ripple) * (0.5 + 0.5 * sin(p.x * 0.9 - p.y * 0.4));
+        vec3 albedo = ToLinear(mix(i_color.rgb, vec3(1.0), crest * 0.15 + lines * 0.12));
+        vec3 shaded = Shade(albedo, n, world.xyz, max(i_params.x, 0.75), 1.0);
+        vec3 v = normalize(u_cameraPos - world.xyz);
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+        shaded = mix(shaded, u_skyAmbient * 1.6, fresnel * 0.35);
+        v_color = vec4(ToDisplay(Fog(shaded, world.xyz)), 1.0);
+    }
 #endif
     v_world = world.xyz;
     v_normal = n;
+#if SURFACE != 1
     v_color = a_slot < 0.5 ? i_color : a_slot < 1.5 ? i_trim : vec4(mix(i_color.rgb, vec3(1.0, 0.97, 0.9), 0.3), 1.0);
+#endif
     v_params = i_params;
     v_lightPos = u_lightViewProj * world;
     v_extent = sqrt(s2);
@@ -190,26 +207,16 @@ vec3 Paint(vec3 albedo, inout float smoothness) {
 }
 
 void main() {
+#if SURFACE == 1
+    o_color = v_color;
+    return;
+#endif
     vec3 n = normalize(v_normal);
     float smoothness = v_params.x;
     vec3 albedo = ToLinear(Paint(v_color.rgb, smoothness));
-#if SURFACE == 1
-    // Lighter crests and faint drifting ripple lines; the sun's glints come from the normals.
-    float crest = smoothstep(0.02, 0.08, v_wave);
-    vec2 p = v_world.xz;
-    float ripple = sin(dot(p, vec2(0.35, 1.0)) * 2.6 + u_time * 1.1 + 1.6 * sin(p.x * 0.6 + u_time * 0.4));
-    float lines = smoothstep(0.93, 1.0, ripple) * (0.5 + 0.5 * sin(p.x * 0.9 - p.y * 0.4));
-    albedo = mix(albedo, vec3(1.0), crest * 0.15 + lines * 0.14);
-    smoothness = max(smoothness, 0.75);
-#endif
     float ndl = dot(n, u_lightDir);
     float shadow = ShadowAt(v_lightPos, ndl);
     vec3 color = Shade(albedo, n, v_world, smoothness, shadow);
-#if SURFACE == 1
-    vec3 v = normalize(u_cameraPos - v_world);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    color = mix(color, u_skyAmbient * 1.6, fresnel * 0.35);
-#endif
     color = mix(color, albedo * 1.15 + 0.05, v_params.y);  // the flash glows rather than lights
     o_color = vec4(ToDisplay(Fog(color, v_world)), 1.0);
 }
