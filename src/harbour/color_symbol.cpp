@@ -14,23 +14,24 @@ namespace quayside {
 namespace {
 
 // Colours that share levels and come close under a colour-vision deficiency get outlines
-// far apart: blue a circle and purple a square, red a heart and green a triangle, pink a plus
-// and turquoise a drop.
+// far apart, and the solid marks (square, heart, drop ...) go to colours that meet the open
+// ones (ring, plus, chevron ...): blue a ring and purple a square, red a heart and green a
+// triangle, pink a plus and turquoise a drop.
 constexpr std::array<std::string_view, kColorCount> kSymbols = {
-    "",                // None
-    "Symbol/Circle",   // BLUE
-    "Symbol/Heart",    // RED
-    "Symbol/Star",     // YELLOW
-    "Symbol/Square",   // PURPLE
-    "Symbol/Diamond",  // ORANGE
-    "Symbol/Hexagon",  // BROWN
-    "Symbol/Moon",     // BLACK
-    "Symbol/Triangle", // GREEN
-    "Symbol/Ring",     // WHITE
-    "Symbol/Drop",     // TURQUOISE
-    "Symbol/Cross",    // DARKBLUE
-    "Symbol/Plus",     // PINK
-    "Symbol/Chevron",  // HAKI
+    "",                 // None
+    "Symbol/Ring",      // BLUE
+    "Symbol/Heart",     // RED
+    "Symbol/Star",      // YELLOW
+    "Symbol/Square",    // PURPLE
+    "Symbol/Diamond",   // ORANGE
+    "Symbol/Chevron",   // BROWN
+    "Symbol/Moon",      // BLACK
+    "Symbol/Triangle",  // GREEN
+    "Symbol/Circle",    // WHITE
+    "Symbol/Drop",      // TURQUOISE
+    "Symbol/Cross",     // DARKBLUE
+    "Symbol/Plus",      // PINK
+    "Symbol/Hexagon",   // HAKI
 };
 
 float Luminance(const Color& c) {

@@ -8,15 +8,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 
 #include "app/script.h"
 #include "board/cube_controller.h"
+#include "board/drag_cube.h"
+#include "board/spawner.h"
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
 #include "flow/level_file.h"
 #include "flow/level_manager.h"
+#include "flow/tutorial_manager.h"
+#include "harbour/color_vision.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
@@ -99,8 +104,10 @@ struct Frame {
 
 class GameScreenshotTest : public testing_support::EngineTest {
 protected:
+    // One window and renderer for every suite of the binary: made at the first suite's start,
+    // kept to the end (a second window on the virtual display is where a run can fail).
     static void SetUpTestSuite() {
-        if (!HasDisplay()) return;
+        if (!HasDisplay() || window) return;
         WindowOptions options;
         options.width = kWidth;
         options.height = kHeight;
@@ -112,12 +119,6 @@ protected:
             delete renderer;
             renderer = nullptr;
         }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
     }
     static bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
@@ -157,13 +158,79 @@ protected:
         script.emplace(std::move(parse.commands));
     }
 
-    Frame Capture(const std::string& name) {
-        renderer->Render(scene(), kWidth, kHeight, clock().unscaledTime);
+    Frame Capture(const std::string& name, int width = kWidth, int height = kHeight) {
+        renderer->Render(scene(), width, height, clock().unscaledTime);
         Frame f;
         EXPECT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
         gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + name + ".png", f.rgba, f.width, f.height);
         EXPECT_LE(renderer->lastDrawCalls(), 50) << name;
         return f;
+    }
+    // The frame as a deuteranope sees it, kept beside the original.
+    static Frame Deuteranopia(const Frame& f, const std::string& name) {
+        Frame d = f;
+        for (std::size_t i = 0; i + 3 < d.rgba.size(); i += 4) {
+            Color seen = SeenWith({f.rgba[i] / 255.0f, f.rgba[i + 1] / 255.0f, f.rgba[i + 2] / 255.0f, 1.0f},
+                                  Vision::Deuteranopia);
+            d.rgba[i] = static_cast<std::uint8_t>(std::lround(seen.r * 255.0f));
+            d.rgba[i + 1] = static_cast<std::uint8_t>(std::lround(seen.g * 255.0f));
+            d.rgba[i + 2] = static_cast<std::uint8_t>(std::lround(seen.b * 255.0f));
+        }
+        gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + name + "_deuteranopia.png", d.rgba, d.width, d.height);
+        return d;
+    }
+    // Which points of a grid over a cube's top differ clearly from the top's own colour: the
+    // symbol's outline as the frame shows it.
+    std::vector<bool> SymbolMask(const Frame& f, const CubeController& cube) {
+        Vec3 top = cube.gameObject().position() + Vec3(0.0f, 0.29f, 0.0f);
+        std::vector<Rgb> samples;
+        constexpr int kGrid = 9;
+        for (int j = 0; j < kGrid; ++j) {
+            for (int i = 0; i < kGrid; ++i) {
+                Vec3 at = top + Vec3(-0.19f + 0.38f * static_cast<float>(i) / (kGrid - 1), 0.0f,
+                                     -0.19f + 0.38f * static_cast<float>(j) / (kGrid - 1));
+                samples.push_back(f.At(ScreenOf(at)));
+            }
+        }
+        // The face's own colour: the ring just inside its edge, where no symbol reaches.
+        float face = 0.0f;
+        for (int k = 0; k < 8; ++k) {
+            float a = static_cast<float>(k) * 0.785f + 0.39f;
+            face += Brightness(f.At(ScreenOf(top + Vec3(0.23f * std::cos(a), 0.0f, 0.23f * std::sin(a)))));
+        }
+        face /= 8.0f;
+        std::vector<bool> mask;
+        for (const Rgb& p : samples) mask.push_back(std::abs(Brightness(p) - face) > 45.0f);
+        return mask;
+    }
+    // Every cube shows a symbol, and cubes of different colours show different ones.
+    void ExpectSymbolsDrawnAndDistinct(const Frame& f, bool shown) {
+        std::map<Colors, std::vector<bool>> byColor;
+        for (const auto& line : grid()->lineGrids) {
+            for (const Ref<GridSingle>& cell : line) {
+                CubeController* cube = cell->myCube.Get();
+                // A linked cube's knot covers its symbol's middle; a spawner's count stands over its cell.
+                if (!cube || cube->multipleBox || cell->gameObject().GetComponentInChildren<Spawner>()) continue;
+                std::vector<bool> mask = SymbolMask(f, *cube);
+                float ink = static_cast<float>(std::count(mask.begin(), mask.end(), true)) / static_cast<float>(mask.size());
+                if (shown) {
+                    EXPECT_GT(ink, 0.08f) << ColorName(cube->cubeColor) << ": no symbol";
+                    EXPECT_LT(ink, 0.8f) << ColorName(cube->cubeColor) << ": a block, not a symbol";
+                } else {
+                    EXPECT_LT(ink, 0.05f) << ColorName(cube->cubeColor) << ": a symbol while they are off";
+                }
+                byColor.emplace(cube->cubeColor, mask);
+            }
+        }
+        if (!shown) return;
+        EXPECT_GE(byColor.size(), 2u);
+        for (auto a = byColor.begin(); a != byColor.end(); ++a) {
+            for (auto b = std::next(a); b != byColor.end(); ++b) {
+                int differ = 0;
+                for (std::size_t i = 0; i < a->second.size(); ++i) differ += a->second[i] != b->second[i];
+                EXPECT_GE(differ, 8) << ColorName(a->first) << " and " << ColorName(b->first) << " look alike";
+            }
+        }
     }
 
     // "Name" or "Name/Child": the first shown interface element of that name.
@@ -327,5 +394,102 @@ TEST_F(GameScreenshotTest, WinningALevelOpensTheNextLevelPopup) {
     EXPECT_GT(popup.Share(next, [&](const Rgb& p) { return Distance(p, green) < 50.0f; }), 0.4f);
 }
 
-}  // namespace
+struct ScreenSize {
+    const char* name;
+    int width, height;
+};
 
+class GameScreensTest : public GameScreenshotTest, public testing::WithParamInterface<ScreenSize> {
+protected:
+    void SetUp() override {
+        GameScreenshotTest::SetUp();
+        if (IsSkipped()) return;
+        engine->input().SetScreenSize(GetParam().width, GetParam().height);
+    }
+    Frame Shot(const std::string& what) {
+        std::string name = "screen_" + what + "_" + GetParam().name;
+        return Capture(name, GetParam().width, GetParam().height);
+    }
+};
+
+// Level 1 and a 6 x 6 level in normal vision and as a deuteranope sees them: every cube carries
+// its colour's symbol, different colours different symbols, gone when the switch is off; and
+// the sea moves while the board stands still.
+TEST_P(GameScreensTest, LevelOneCarriesTheColourSymbolsForEveryEyeOnAMovingSea) {
+    Play(ShippedLevel("001.json"));
+    Run(3.5);
+    Frame normal = Shot("level1");
+    ExpectSymbolsDrawnAndDistinct(normal, true);
+    ExpectSymbolsDrawnAndDistinct(Deuteranopia(normal, std::string("screen_level1_") + GetParam().name), true);
+    Run(2.0);
+    Frame later = Shot("level1_2s_later");
+    Rect screen{0.0f, 0.0f, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    EXPECT_GT(later.MeanDifference(normal, screen), 0.5f) << "the sea stood still";
+    engine->prefs().SetInt("COLORSYMBOLS", 0);
+    TutorialManager::instance()->CheckTutorial(0);  // the hint's hand lies over a cube
+    Run(0.1);
+    ExpectSymbolsDrawnAndDistinct(Shot("level1_no_symbols"), false);
+}
+
+TEST_P(GameScreensTest, ASixBySixLevelCarriesTheColourSymbolsForEveryEye) {
+    Play(ShippedLevel("026.json"));
+    Run(3.5);
+    Frame normal = Shot("6x6");
+    ExpectSymbolsDrawnAndDistinct(normal, true);
+    ExpectSymbolsDrawnAndDistinct(Deuteranopia(normal, std::string("screen_6x6_") + GetParam().name), true);
+}
+
+TEST_P(GameScreensTest, AMidDrag) {
+    Play(ShippedLevel("001.json"));
+    Run(3.5);
+    CubeController* cube = nullptr;
+    for (const auto& line : grid()->lineGrids) {
+        for (const Ref<GridSingle>& cell : line) {
+            if (!cube && cell->myCube && !cell->myCube->multipleBox) cube = cell->myCube.Get();
+        }
+    }
+    ASSERT_TRUE(cube);
+    Vec2 from = ScreenOf(cube->gameObject().position());
+    Vec2 to = from + Vec2(0.0f, static_cast<float>(GetParam().height) * 0.05f);
+    float h = static_cast<float>(GetParam().height);
+    char text[160];
+    std::snprintf(text, sizeof text, "press %.0f %.0f\nmove %.0f %.0f 0.4\n", from.x, h - from.y, to.x, h - to.y);
+    Script(text);
+    Run(0.6);
+    Deuteranopia(Shot("drag"), std::string("screen_drag_") + GetParam().name);
+    EXPECT_TRUE(cube->GetComponent<DragCube>()->isDragging()) << "the cube is carried";
+}
+
+TEST_P(GameScreensTest, TheFailPopup) {
+    LevelData level = testing_support::MakeLevel({"RED . BLUE", ". YELLOW ."}, {Colors::GREEN});
+    level.levelTimeBySeconds = 2.0f;
+    Play(level);
+    Run(8.0);
+    ASSERT_TRUE(LevelManager::IsLevelFailed);
+    Frame popup = Shot("fail");
+    Deuteranopia(popup, std::string("screen_fail_") + GetParam().name);
+    ExpectTextShows(popup, "TryAgainButton/Caption", Color::White());
+}
+
+TEST_P(GameScreensTest, TheWinPopup) {
+    Play(testing_support::MakeLevel({"RED .", ". RED"}, {Colors::RED}));
+    Run(3.5);
+    Script("drag 1 1 to 0 1\n");
+    for (int i = 0; i < 40 && !LevelManager::IsLevelCompleted; ++i) Run(0.5);
+    ASSERT_TRUE(LevelManager::IsLevelCompleted);
+    Run(2.5);
+    Frame popup = Shot("win");
+    Deuteranopia(popup, std::string("screen_win_") + GetParam().name);
+    ExpectTextShows(popup, "NextLevelButton/Caption", Color::White());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GameScreensTest,
+                         testing::Values(ScreenSize{"540x960", 540, 960}, ScreenSize{"1080x1920", 1080, 1920},
+                                         ScreenSize{"1536x2048", 1536, 2048}),
+                         [](const testing::TestParamInfo<ScreenSize>& row) {
+                             std::string n = row.param.name;
+                             std::replace(n.begin(), n.end(), 'x', '_');
+                             return "Screen" + n;
+                         });
+
+}  // namespace
