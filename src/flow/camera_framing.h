@@ -30,7 +30,7 @@ public:
     float sideMargin = 0.3f;   // world units kept beside the board's outer cells
     // Shares of the screen's height kept free: above for the HUD, below for a margin.
     float topShare = 0.2f;
-    float bottomShare = 0.04f;
+    float bottomShare = 0.09f;  // room for the tutorial's banner over the sea
     float sideShare = 0.03f;
 
     // Places the camera now; true when a board was there to frame.

@@ -1,6 +1,7 @@
 #include "scene/harbour_templates.h"
 
 #include <string>
+#include <tuple>
 
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
@@ -222,6 +223,18 @@ GameObject* BuildRoad(Scene& scene) {
         queue->queuePositions.emplace_back(point);
     }
 
+    // The count of passengers still to come, with a small figure beside it so it reads as people.
+    GameObject* figure = scene.CreateObject("QueueCountIcon", root);
+    figure->localPosition = {-1.35f, kQueueHeight + 0.3f, kQueueZ};
+    for (auto [name, mesh, y, scale] : {std::tuple{"Body", MeshKind::Capsule, 0.0f, Vec3(0.42f, 0.6f, 0.42f)},
+                                        std::tuple{"Head", MeshKind::Sphere, 0.45f, Vec3(0.3f)}}) {
+        GameObject* piece = scene.CreateObject(name, figure);
+        piece->localPosition = {0.0f, y, 0.0f};
+        piece->localScale = scale;
+        auto* r = piece->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->sharedMaterials = {Palette(scene, "Harbour/Ink")};
+    }
     GameObject* label = scene.CreateObject("QueueCount", root);
     label->localPosition = {-0.8f, kQueueHeight + 0.6f, kQueueZ};
     auto* text = label->AddComponent<TextMesh>();
@@ -251,6 +264,7 @@ GameObject* BuildColorManager(Scene& scene) {
 void RegisterHarbourTemplates(Assets& assets) {
     assets.Emplace<Material>("Harbour/Road", Material{"Harbour/Road", {0.47f, 0.52f, 0.62f, 1.0f}, 0.1f});
     assets.Emplace<Material>("Harbour/Quay", Material{"Harbour/Quay", {0.86f, 0.72f, 0.55f, 1.0f}, 0.1f});
+    assets.Emplace<Material>("Harbour/Ink", Material{"Harbour/Ink", kFaceInk, 0.3f});
     assets.Emplace<Material>("Harbour/Pier", Material{"Harbour/Pier", {0.55f, 0.41f, 0.29f, 1.0f}, 0.1f});
     assets.Emplace<Material>("Harbour/Sea", Material{"Harbour/Sea", {0.16f, 0.52f, 0.78f, 1.0f}, 0.7f});
     assets.Emplace<Template>("Passenger", "Passenger", BuildPassenger);

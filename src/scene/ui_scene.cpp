@@ -30,6 +30,7 @@
 #include "ui/hud_panels.h"
 #include "ui/next_level_panel.h"
 #include "ui/settings_controls.h"
+#include "ui/tutorial_banner.h"
 
 namespace quayside {
 namespace {
@@ -245,7 +246,7 @@ void BuildMoveCountPanel(Ui& ui, GameObject* hud) {
     auto* panel = HudPill<MoveCountPanel>(ui, "MoveCountPanel", hud, PanelType::MoveCountPanel, kTopLeft,
                                           {kMargin, -kMargin - 272.0f}, {260.0f, 104.0f}, false);
     GameObject* holder = panel->holder.Get();
-    ui.Label("Caption", holder, "Moves", 32.0f, Hex(0xFFFFFF, 0.8f), {26.0f, 0.0f}, {120.0f, 80.0f}, kLeft,
+    ui.Label("Caption", holder, "Moves", 40.0f, Color::White(), {26.0f, 0.0f}, {130.0f, 80.0f}, kLeft,
              TextAnchor::MiddleLeft);
     panel->containsText = true;
     panel->mainText = ui.Label("Count", holder, "0", 56.0f, Color::White(), {-26.0f, 0.0f}, {100.0f, 90.0f}, kRight,
@@ -279,6 +280,16 @@ GameSettingsButton* BuildSettingsRow(Ui& ui, GameObject* card, const std::string
     toggle->toggleCircleOffColor = {255, 255, 255, 255};  // the knob while on
     toggle->toggleCircleOnColor = {245, 245, 247, 255};   // the knob while off
     return toggle;
+}
+
+// The tutorial's caption: large white bold on the HUD's navy, at the bottom over the sea.
+void BuildTutorialBanner(Ui& ui, GameObject* hud) {
+    GameObject* o = ui.Box("TutorialBanner", hud, {0.5f, 0.0f}, {0.0f, 36.0f}, {1000.0f, 124.0f});
+    GameObject* banner = ui.Hidden(ui.Stretched("Banner", o));
+    ui.Paint(banner, kPill, 62.0f, "", false);
+    auto* caption = o->AddComponent<TutorialBanner>();
+    caption->holder = banner;
+    caption->label = ui.Write(ui.Stretched("Caption", banner, 24.0f), "", 54.0f, Color::White());
 }
 
 void BuildSettings(Ui& ui, GameObject* canvas, GameObject* hud) {
@@ -438,12 +449,14 @@ void BuildNextLevelPopup(Ui& ui, GameObject* canvas) {
     GameObject* card = ui.Card(popup, {900.0f, 1180.0f});
     ui.Ribbon(card, "Level Complete!", kGreen);
 
-    GameObject* noNewColor = ui.Box("NoNewColor", card, kCentre, {0.0f, 300.0f}, {600.0f, 280.0f});
-    ui.Icon("Star", noNewColor, "Star", kCentre, {0.0f, 20.0f}, 240.0f, kGold);
-    GameObject* newColor = ui.Hidden(ui.Box("NewColor", card, kCentre, {0.0f, 300.0f}, {600.0f, 280.0f}));
-    ui.Label("Caption", newColor, "New colour!", 52.0f, kInk, {0.0f, -30.0f}, {560.0f, 70.0f}, {0.5f, 1.0f});
-    Image* colorImage = ui.Icon("Colour", newColor, "RoundedSquare", kCentre, {0.0f, -30.0f}, 170.0f);
-    GameObject* reward = ui.Hidden(ui.Box("Reward", card, kCentre, {0.0f, 80.0f}, {500.0f, 110.0f}));
+    // The star (or the new colour) fills the card between the ribbon and the reward line, so no
+    // empty band is left when there is no reward.
+    GameObject* noNewColor = ui.Box("NoNewColor", card, kCentre, {0.0f, 230.0f}, {600.0f, 330.0f});
+    ui.Icon("Star", noNewColor, "Star", kCentre, {0.0f, 0.0f}, 320.0f, kGold);
+    GameObject* newColor = ui.Hidden(ui.Box("NewColor", card, kCentre, {0.0f, 230.0f}, {600.0f, 330.0f}));
+    ui.Label("Caption", newColor, "New colour!", 52.0f, kInk, {0.0f, -10.0f}, {560.0f, 70.0f}, {0.5f, 1.0f});
+    Image* colorImage = ui.Icon("Colour", newColor, "RoundedSquare", kCentre, {0.0f, -30.0f}, 200.0f);
+    GameObject* reward = ui.Hidden(ui.Box("Reward", card, kCentre, {0.0f, 20.0f}, {500.0f, 100.0f}));
     ui.Icon("Coin", reward, "Coin", kLeft, {60.0f, 0.0f}, 90.0f, kGold);
     Text* rewardText = ui.Label("Amount", reward, "+0", 64.0f, kInk, {-60.0f, 0.0f}, {280.0f, 100.0f}, kRight,
                                 TextAnchor::MiddleRight);
@@ -614,6 +627,7 @@ void BuildInterface(Engine& engine, bool tester) {
     }
     BuildTimerPanel(ui, hud);
     BuildMoveCountPanel(ui, hud);
+    BuildTutorialBanner(ui, hud);
     BuildSettings(ui, canvas, hud);
     BuildNextLevelPopup(ui, canvas);
     BuildFailPopup(ui, canvas);

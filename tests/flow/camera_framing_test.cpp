@@ -86,8 +86,9 @@ TEST_P(CameraFramingTest, TheBoardFillsTheScreenWithTheHarbourAroundItInView) {
             EXPECT_FALSE(framing->InView()) << "room was left unused";
             camera.SetPosition(placed);
         }
-        // A finger's 88 px at the 1080 reference width, on the small level; the 6 x 6 still over 70.
-        float reference = tile * 1080.0f / w;
+        // A finger's 88 px on the small level (phones measured at the 1080 reference width, a
+        // tablet as it is); the 6 x 6 still over 70.
+        float reference = s.width <= 1080 ? tile * 1080.0f / w : tile;
         EXPECT_GE(reference, std::string(file) == "001.json" ? 88.0f : 70.0f) << tile;
         // The road's far edge with the queue stays on screen, under the HUD's top fifth.
         Vec2 road = ScreenOf({0.0f, kQueueHeight + 0.5f, kRoadFarZ});
