@@ -85,6 +85,7 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
 
     // The panels register as the interface wakes: before the level flow asks for them.
     BuildInterface(engine, tester);
+    UseCatalogueFeatures(scene, catalogue);
 
     auto* ropes = scene.CreateObject("RopeManager")->AddComponent<RopeManager>();
     ropes->ropePrefab = engine.assets().Load<Template>("Rope");

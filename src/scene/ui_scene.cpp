@@ -1,5 +1,6 @@
 #include "scene/ui_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -399,19 +400,67 @@ void BuildPlayOnNotice(Ui& ui, GameObject* canvas) {
     notice->moveText = ui.Write(moves, "", 56.0f, kGreen);
 }
 
-// Five features, each needing more won levels than the one before.
+}  // namespace
+
 std::vector<NewFeatureInfos> FeatureList() {
-    return {{"FeatureLinkedCubes", 3}, {"FeatureSpawners", 5}, {"FeatureRopes", 7}, {"FeatureTimer", 10},
-            {"FeatureMoveLimit", 15}};
+    return {{"FeatureLinkedCubes", 2, "Linked cubes"}, {"FeatureSpawners", 1, "Spawners"}, {"FeatureTimer", 1, "The clock"},
+            {"FeatureMoveLimit", 1, "Move budgets"}, {"FeatureRopes", 9, "Long ropes"}};
 }
+
+std::vector<NewFeatureInfos> FeatureList(const Catalogue& catalogue) {
+    struct Feature {
+        const char* sprite;
+        const char* name;
+        bool (*brings)(const LevelData&);
+    };
+    static const Feature kFeatures[] = {
+        {"FeatureLinkedCubes", "Linked cubes", [](const LevelData& l) { return !l.groups.empty(); }},
+        {"FeatureSpawners", "Spawners", [](const LevelData& l) { return !l.spawners.empty(); }},
+        {"FeatureTimer", "The clock", [](const LevelData& l) { return l.levelTimeBySeconds > 0.0f; }},
+        {"FeatureMoveLimit", "Move budgets", [](const LevelData& l) { return l.moveCount > 0; }},
+        {"FeatureRopes", "Long ropes",
+         [](const LevelData& l) {
+             return std::any_of(l.groups.begin(), l.groups.end(), [](const GroupSpec& g) { return g.cubes.size() >= 3; });
+         }},
+    };
+    // Each feature at the first level that brings it, in that order; one the catalogue never
+    // brings is left out.
+    std::vector<std::pair<int, const Feature*>> arrivals;
+    for (const Feature& feature : kFeatures) {
+        for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
+            if (feature.brings(catalogue.levels[i])) {
+                arrivals.emplace_back(static_cast<int>(i) + 1, &feature);
+                break;
+            }
+        }
+    }
+    std::stable_sort(arrivals.begin(), arrivals.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Unlocked on the popup of the level just before: the count of wins since the last unlock.
+    std::vector<NewFeatureInfos> list;
+    int unlockedAfter = 0;
+    for (const auto& [level, feature] : arrivals) {
+        int after = std::max(level - 1, unlockedAfter + 1);
+        list.push_back({feature->sprite, after - unlockedAfter, feature->name});
+        unlockedAfter = after;
+    }
+    return list;
+}
+
+void UseCatalogueFeatures(engine::Scene& scene, const Catalogue& catalogue) {
+    for (NewFeaturePanelController* strip : scene.FindObjectsOfType<NewFeaturePanelController>(true)) {
+        strip->newFeatureInfos = FeatureList(catalogue);
+    }
+}
+
+namespace {
 
 void BuildFeatureStrip(Ui& ui, GameObject* card, GameObject* popup, NextLevelPanel* panel) {
     GameObject* o = ui.Box("FeatureProgress", card, kCentre, {0.0f, -150.0f}, {780.0f, 230.0f});
     GameObject* strip = ui.Stretched("Strip", o);
     ui.Paint(strip, kCardTint, 44.0f, "", false);
     Image* icon = ui.Icon("FeatureIcon", strip, "", kLeft, {30.0f, 0.0f}, 160.0f);
-    ui.Label("Caption", strip, "Next feature", 42.0f, kMutedInk, {220.0f, 46.0f}, {420.0f, 64.0f}, kLeft,
-             TextAnchor::MiddleLeft);
+    Text* caption = ui.Label("Caption", strip, "Next feature", 42.0f, kInk, {220.0f, 46.0f}, {520.0f, 64.0f}, kLeft,
+                             TextAnchor::MiddleLeft);
     GameObject* track = ui.Box("Bar", strip, kLeft, {220.0f, -34.0f}, {380.0f, 48.0f});
     ui.Paint(track, kTrackOff, 24.0f, "", false);
     Image* fill = ui.Paint(ui.Stretched("Fill", track), kGreen, 24.0f, "", false);
@@ -425,7 +474,7 @@ void BuildFeatureStrip(Ui& ui, GameObject* card, GameObject* popup, NextLevelPan
     ui.Dim(unlocked);
     GameObject* noticeCard = ui.Card(unlocked, {820.0f, 920.0f});
     ui.Ribbon(noticeCard, "New Feature!", kPurple);
-    ui.Label("Text", noticeCard, "You unlocked something new", 46.0f, kMutedInk, {0.0f, 250.0f}, {740.0f, 70.0f});
+    Text* earnedName = ui.Label("Text", noticeCard, "", 56.0f, kInk, {0.0f, 250.0f}, {740.0f, 80.0f});
     Image* earned = ui.Icon("FeatureSprite", noticeCard, "", kCentre, {0.0f, 20.0f}, 320.0f);
     Button* close = ui.MakeButton("FeatureUnlockedClose", noticeCard, {0.0f, 80.0f}, {480.0f, 150.0f}, kGreen, "Great!",
                                   64.0f, {0.5f, 0.0f});
@@ -440,6 +489,8 @@ void BuildFeatureStrip(Ui& ui, GameObject* card, GameObject* popup, NextLevelPan
     controller->newFeatureUnlockedPanel = unlocked;
     controller->newFeatureUnlockedPanelCloseButton = close;
     controller->rewardSprite = earned;
+    controller->featureCaption = caption;
+    controller->rewardName = earnedName;
 }
 
 void BuildNextLevelPopup(Ui& ui, GameObject* canvas) {
