@@ -424,12 +424,12 @@ std::vector<NewFeatureInfos> FeatureList(const Catalogue& catalogue) {
          }},
     };
     // Each feature at the first level that brings it, in that order; one the catalogue never
-    // brings is left out.
+    // brings, or brings on its very first level (nothing comes before to announce it), is left out.
     std::vector<std::pair<int, const Feature*>> arrivals;
     for (const Feature& feature : kFeatures) {
         for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
             if (feature.brings(catalogue.levels[i])) {
-                arrivals.emplace_back(static_cast<int>(i) + 1, &feature);
+                if (i > 0) arrivals.emplace_back(static_cast<int>(i) + 1, &feature);
                 break;
             }
         }
@@ -439,7 +439,7 @@ std::vector<NewFeatureInfos> FeatureList(const Catalogue& catalogue) {
     std::vector<NewFeatureInfos> list;
     int unlockedAfter = 0;
     for (const auto& [level, feature] : arrivals) {
-        int after = std::max(level - 1, unlockedAfter + 1);
+        int after = std::max(level - 1, unlockedAfter + 1);  // two arriving together: one win apart
         list.push_back({feature->sprite, after - unlockedAfter, feature->name});
         unlockedAfter = after;
     }

@@ -198,13 +198,16 @@ TEST_F(NextLevelTest, TheFeaturesUnlockJustBeforeTheLevelsThatBringThem) {
         EXPECT_EQ(builtIn[i].name, features[i].name);
         EXPECT_EQ(builtIn[i].newFeatureLevelCount, features[i].newFeatureLevelCount);
     }
-    // A catalogue that never brings a feature leaves it out; one on the first level unlocks after one win.
+    // A feature the catalogue never brings, or brings on its first level, is not announced;
+    // one on the second level unlocks after one win.
     Catalogue small;
     small.levels.push_back(testing_support::MakeLevel({"RED ."}, {Colors::RED}));
     small.levels.back().moveCount = 5;
+    small.levels.push_back(small.levels.back());
+    small.levels.back().levelTimeBySeconds = 30.0f;
     std::vector<NewFeatureInfos> one = FeatureList(small);
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0].name, "Move budgets");
+    EXPECT_EQ(one[0].name, "The clock");
     EXPECT_EQ(one[0].newFeatureLevelCount, 1);
 }
 
