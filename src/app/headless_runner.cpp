@@ -89,6 +89,7 @@ int RunGame(const Options& options) {
     std::optional<DeviceAudio> deviceAudio;
     if (!options.headless || options.audio) deviceAudio.emplace(SynthesiseSoundBank());
     BuildHarbourScene(engine, *catalogue, options.tester);
+    if (options.headless) SetBoardFraming(engine, false);  // nothing is drawn: the preset cameras
     std::optional<Autoplayer> autoplayer;
     if (options.autoplay) {
         autoplayer.emplace(options.levelsToPlay);

@@ -96,4 +96,8 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
     levels->ClampLevelLoopCount();
 }
 
+void SetBoardFraming(Engine& engine, bool on) {
+    for (CameraFraming* framing : engine.scene().FindObjectsOfType<CameraFraming>(true)) framing->SetEnabled(on);
+}
+
 }  // namespace quayside
