@@ -1,5 +1,6 @@
 #include "harbour/harbour_looks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -47,6 +48,37 @@ void IdleFidget::LateUpdate() {
     float open = cycle < blinkSeconds ? 0.15f : 1.0f;
     for (std::size_t i = 0; i < eyes.size() && i < _eyeSizes.size(); ++i) {
         if (SpriteRenderer* eye = eyes[i].Get()) eye->size = {_eyeSizes[i].x, _eyeSizes[i].y * open};
+    }
+}
+
+void SettleSquash::Start() {
+    _restScale = gameObject().localScale;
+    if (GameObject* parent = gameObject().parent()) _lastParentPosition = parent->position();
+}
+
+void SettleSquash::LateUpdate() {
+    GameObject* parent = gameObject().parent();
+    float dt = Time::deltaTime();
+    if (parent && dt > 0.0f) {
+        Vec3 now = parent->position();
+        float speed = glm::length(now - _lastParentPosition) / dt;
+        _lastParentPosition = now;
+        if (speed > movingSpeed) {
+            _moving = true;
+        } else if (_moving && speed < 0.05f) {
+            _moving = false;
+            _age = 0.0f;
+        }
+    }
+    if (_age < 0.0f) return;
+    _age += dt;
+    float u = std::min(_age / seconds, 1.0f);
+    // Down at once, then a damped spring back past rest and home.
+    float squash = amount * std::exp(-4.0f * u) * std::cos(u * kTau * 0.75f) * (1.0f - u);
+    gameObject().localScale = _restScale * Vec3(1.0f + 0.5f * squash, 1.0f - squash, 1.0f + 0.5f * squash);
+    if (u >= 1.0f) {
+        gameObject().localScale = _restScale;
+        _age = -1.0f;
     }
 }
 

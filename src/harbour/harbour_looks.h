@@ -51,6 +51,26 @@ private:
     float _phase = 0.0f;
 };
 
+// A small squash when the thing it sits under comes to rest after moving (a cube set down on
+// its cell): flattened and widened a little, then springing back. It watches its parent's
+// position only; the parent, with its collider, is never scaled.
+class SettleSquash : public Component {
+public:
+    float amount = 0.16f;     // the flattening at its deepest, as a share of the height
+    float seconds = 0.28f;
+    float movingSpeed = 0.6f;  // world units per second above which the parent counts as moving
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    Vec3 _restScale{1.0f};
+    Vec3 _lastParentPosition{0.0f};
+    bool _moving = false;
+    float _age = -1.0f;  // seconds since the squash began; below 0 none runs
+};
+
 // A phase in [0, 1) that differs from place to place: the looks' stand-in for a random draw.
 float PhaseOf(const Vec3& where);
 

@@ -10,6 +10,7 @@
 #include "board/rope_point.h"
 #include "harbour/color_changer.h"
 #include "harbour/color_symbol.h"
+#include "harbour/harbour_looks.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/template.h"
 #include "platform/core/game_object.h"
@@ -49,19 +50,23 @@ constexpr std::array<unsigned, kColorCount> kPalette = {
 GameObject* BuildCube(Scene& scene) {
     GameObject* root = scene.CreateObject("CubeHolder");
     root->layer = kCubeLayer;
-    auto* renderer = root->AddComponent<MeshRenderer>();
+    // The look on a child, so it can squash as it lands while the root and its collider keep
+    // their size.
+    GameObject* look = scene.CreateObject("Body", root);
+    auto* renderer = look->AddComponent<MeshRenderer>();
     renderer->mesh = MeshKind::RoundedBox;
+    look->AddComponent<SettleSquash>();
     auto* body = root->AddComponent<Rigidbody>();
     body->isKinematic = true;
     root->AddComponent<BoxCollider>();
-    root->AddComponent<ColorChanger>();
+    root->AddComponent<ColorChanger>()->rendererr = renderer;
     auto* flash = root->AddComponent<HighlightEffect>();
     auto* cube = root->AddComponent<CubeController>();
     root->AddComponent<DragCube>();
     cube->highlightEffect = flash;
 
     // The colour's symbol on the top face, just above it so it never fights the face for depth.
-    GameObject* symbol = scene.CreateObject("Symbol", root);
+    GameObject* symbol = scene.CreateObject("Symbol", look);
     symbol->localPosition = {0.0f, 0.53f, 0.0f};
     auto* mark = symbol->AddComponent<SpriteRenderer>();
     mark->size = {0.64f, 0.64f};
