@@ -1,7 +1,9 @@
 #include "platform/ui/graphic.h"
 #include "scene/sound_bank.h"
 #include "support/feedback_recorder.h"
+#include "flow/tutorial_manager.h"
 #include "harbour/color_vision.h"
+#include "scene/tutorial_scene.h"
 #include "ui/hud_panels.h"
 #include "ui_fixture.h"
 
@@ -162,6 +164,34 @@ TEST_F(HudTest, TheLoadingCaptionRisesAsAWaveLetterAfterLetter) {
     Seconds(1.2);
     EXPECT_GT(caption.CharacterOffset(9).y, 0.0f);
     EXPECT_LE(caption.CharacterOffset(0).y, 10.0f);
+}
+
+}  // namespace
+
+namespace {
+using namespace quayside;
+
+// The tutorial's caption reads large on the HUD's navy (whose contrast the test above checks):
+// the banner shows the caption of the part a step shows, and goes with it.
+TEST_F(HudTest, TheTutorialBannerShowsTheShownStepsCaption) {
+    BuildTutorial(*engine);
+    Build();
+    Frames(1);
+    EXPECT_EQ(Element("Banner"), nullptr);
+    TutorialManager::instance()->CheckTutorial(1);
+    Frames(1);
+    engine::GameObject* banner = Element("Banner");
+    ASSERT_NE(banner, nullptr);
+    auto* caption = banner->Find("Caption")->GetComponent<engine::Text>();
+    EXPECT_EQ(caption->text, "Fill a line in the boat's colour");
+    EXPECT_GE(caption->fontSize, 48.0f);
+    EXPECT_EQ(caption->color, Color::White());
+    TutorialManager::instance()->CheckTutorial(6);
+    Frames(1);
+    EXPECT_EQ(caption->text, "Each drag costs a move");
+    TutorialManager::instance()->CheckTutorial(0);
+    Frames(1);
+    EXPECT_EQ(Element("Banner"), nullptr);
 }
 
 }  // namespace
