@@ -98,22 +98,25 @@ TEST_F(CubePlacementTest, OnlyLayerSevenTakesThePressAndOtherLayersHideNothing) 
 // A finger is wider than a cube: anywhere on the cube's tile takes it, corners included, while
 // the narrow gap between two tiles and a free cell's tile take nothing.
 TEST_F(CubePlacementTest, APressAnywhereOnACubesTileTakesTheCube) {
+    // One cube a line, each taken by another spot of its tile and carried to the free cell
+    // below it by the same offset; no line fills (the boat wants green).
+    PlayLevel(testing_support::MakeLevel({"RED RED RED RED RED RED", ". . . . . .", ". . . . . ."}, {Colors::GREEN}));
     const float edge = 0.5f * kTileSide - 0.03f;
-    for (Vec3 offset : {Vec3(edge, 0, edge), Vec3(-edge, 0, edge), Vec3(edge, 0, -edge), Vec3(-edge, 0, -edge),
-                        Vec3(0, 0, -edge), Vec3(edge, 0, 0)}) {
+    const Vec3 offsets[] = {Vec3(edge, 0, edge),  Vec3(-edge, 0, edge), Vec3(edge, 0, -edge),
+                            Vec3(-edge, 0, -edge), Vec3(0, 0, -edge),    Vec3(edge, 0, 0)};
+    for (int line = 0; line < 6; ++line) {
+        const Vec3& offset = offsets[line];
         SCOPED_TRACE(testing::Message() << offset.x << ", " << offset.z);
-        Play({"RED . .", ". . BLUE"});
-        CubeController* red = CubeOn(0, 0);
-        Vec3 from = Cell(0, 0)->gameObject().position() + offset;
-        Drag(from, Cell(1, 1)->gameObject().position() + offset);
-        EXPECT_EQ(CubeOn(1, 1), red);
+        CubeController* red = CubeOn(line, 0);
+        ASSERT_TRUE(red);
+        Drag(Cell(line, 0)->gameObject().position() + offset, Cell(line, 1)->gameObject().position() + offset);
+        EXPECT_EQ(CubeOn(line, 1), red);
     }
-    for (Vec3 at : {Vec3(0.5f * kCellSpacing, 0, 0), Vec3(kCellSpacing, 0, 0)}) {  // a gap; a free tile
-        Play({"RED . .", ". . BLUE"});
+    // The gap between two tiles, and a free cell's tile, take nothing.
+    for (Vec3 at : {Vec3(0.5f * kCellSpacing, 0, 0), Vec3(0.0f, 0, 0)}) {
         int clicks = DragCube::CubeFirstClick();
-        Drag(Cell(0, 0)->gameObject().position() + at, Cell(1, 1)->gameObject().position());
+        Drag(Cell(0, 0)->gameObject().position() + at, Cell(0, 2)->gameObject().position());
         EXPECT_EQ(DragCube::CubeFirstClick(), clicks) << at.x;
-        EXPECT_EQ(CubeOn(0, 0)->cubeColor, Colors::RED);
     }
 }
 
