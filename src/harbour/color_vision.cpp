@@ -41,22 +41,27 @@ const char* VisionName(Vision vision) {
     return "normal vision";
 }
 
-Color SeenWith(const Color& color, Vision vision) {
-    Vec3 lin{ToLinear(color.r), ToLinear(color.g), ToLinear(color.b)};
+Vec3 SeenWithLinear(const Vec3& lin, Vision vision) {
     const Matrix* matrix = nullptr;
     switch (vision) {
-        case Vision::Normal: return color;
+        case Vision::Normal: return lin;
         case Vision::Protanopia: matrix = &kProtanopia; break;
         case Vision::Deuteranopia: matrix = &kDeuteranopia; break;
         case Vision::Tritanopia: matrix = &kTritanopia; break;
         case Vision::Greyscale: {
-            float y = ToDisplay(0.2126f * lin.x + 0.7152f * lin.y + 0.0722f * lin.z);
-            return {y, y, y, color.a};
+            float y = 0.2126f * lin.x + 0.7152f * lin.y + 0.0722f * lin.z;
+            return {y, y, y};
         }
     }
-    float out[3];
+    Vec3 out;
     for (int r = 0; r < 3; ++r) out[r] = matrix->m[r][0] * lin.x + matrix->m[r][1] * lin.y + matrix->m[r][2] * lin.z;
-    return {ToDisplay(out[0]), ToDisplay(out[1]), ToDisplay(out[2]), color.a};
+    return out;
+}
+
+Color SeenWith(const Color& color, Vision vision) {
+    if (vision == Vision::Normal) return color;
+    Vec3 out = SeenWithLinear({ToLinear(color.r), ToLinear(color.g), ToLinear(color.b)}, vision);
+    return {ToDisplay(out.x), ToDisplay(out.y), ToDisplay(out.z), color.a};
 }
 
 float RelativeLuminance(const Color& c) {

@@ -14,6 +14,8 @@ const char* VisionName(Vision vision);
 // The colour as a dichromat sees it (the full-severity matrices of Machado, Oliveira and
 // Fernandes, 2009, applied in linear light), or its grey of equal luminance.
 engine::Color SeenWith(const engine::Color& color, Vision vision);
+// The same in linear light, unclamped (a dichromat's matrix can leave the display's range).
+engine::Vec3 SeenWithLinear(const engine::Vec3& linear, Vision vision);
 
 // WCAG relative luminance, and the contrast ratio of two colours (1 to 21).
 float RelativeLuminance(const engine::Color& color);

@@ -5,6 +5,7 @@
 // screenshots/ folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -168,13 +169,36 @@ protected:
     }
     // The frame as a deuteranope sees it, kept beside the original.
     static Frame Deuteranopia(const Frame& f, const std::string& name) {
+        // The simulation is linear in linear light: the three primaries' images, mixed per pixel
+        // through lookup tables (a tablet frame holds three million pixels).
+        static const auto tables = [] {
+            struct Tables {
+                std::array<float, 256> linear{};
+                std::array<Vec3, 3> primary{};
+                std::array<std::uint8_t, 4096> display{};
+            } t;
+            auto toLinear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+            for (int i = 0; i < 256; ++i) t.linear[static_cast<std::size_t>(i)] = toLinear(static_cast<float>(i) / 255.0f);
+            for (int c = 0; c < 3; ++c) {
+                Vec3 unit(0.0f);
+                unit[c] = 1.0f;
+                t.primary[static_cast<std::size_t>(c)] = SeenWithLinear(unit, Vision::Deuteranopia);
+            }
+            for (int i = 0; i < 4096; ++i) {
+                float v = static_cast<float>(i) / 4095.0f;
+                float d = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+                t.display[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::lround(std::clamp(d, 0.0f, 1.0f) * 255.0f));
+            }
+            return t;
+        }();
         Frame d = f;
         for (std::size_t i = 0; i + 3 < d.rgba.size(); i += 4) {
-            Color seen = SeenWith({f.rgba[i] / 255.0f, f.rgba[i + 1] / 255.0f, f.rgba[i + 2] / 255.0f, 1.0f},
-                                  Vision::Deuteranopia);
-            d.rgba[i] = static_cast<std::uint8_t>(std::lround(seen.r * 255.0f));
-            d.rgba[i + 1] = static_cast<std::uint8_t>(std::lround(seen.g * 255.0f));
-            d.rgba[i + 2] = static_cast<std::uint8_t>(std::lround(seen.b * 255.0f));
+            Vec3 lin = tables.linear[f.rgba[i]] * tables.primary[0] + tables.linear[f.rgba[i + 1]] * tables.primary[1] +
+                       tables.linear[f.rgba[i + 2]] * tables.primary[2];
+            for (int c = 0; c < 3; ++c) {
+                auto k = static_cast<std::size_t>(std::lround(std::clamp(lin[c], 0.0f, 1.0f) * 4095.0f));
+                d.rgba[i + static_cast<std::size_t>(c)] = tables.display[k];
+            }
         }
         gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + name + "_deuteranopia.png", d.rgba, d.width, d.height);
         return d;
