@@ -160,8 +160,11 @@ GameObject* BuildBoat(Scene& scene) {
     auto* mastRenderer = mast->AddComponent<MeshRenderer>();
     mastRenderer->mesh = MeshKind::Cylinder;
     mastRenderer->sharedMaterials = {Palette(scene, "Colors/WHITE")};
-    GameObject* flag = scene.CreateObject("Flag", floating);
-    flag->localPosition = {-0.02f, kBoatDeckLift + 1.3f, 1.1f};
+    // Leaning back toward the camera above, so the symbol is seen nearly face on.
+    GameObject* flagTilt = scene.CreateObject("FlagTilt", floating);
+    flagTilt->localPosition = {-0.02f, kBoatDeckLift + 1.3f, 1.1f};
+    flagTilt->localRotation = Euler(0.0f, 0.0f, -38.0f);
+    GameObject* flag = scene.CreateObject("Flag", flagTilt);
     flag->localRotation = Euler(-90.0f, 90.0f, 0.0f);  // faces the boat's -x side, its top up
     Sprite(scene, flag, "RoundedSquare", {0.0f, 0.0f, 0.0f}, {0.95f, 0.8f}, {0.98f, 0.98f, 1.0f, 1.0f});
     GameObject* symbol = Sprite(scene, flag, "Symbol/Circle", {0.0f, 0.01f, 0.0f}, {0.62f, 0.62f}, Color::White());
