@@ -85,6 +85,7 @@ std::unique_ptr<GameRun> GameRun::Open(const Options& options, int& exitCode) {
     // before the first frame, and the first sound waits for the bank.
     if (!options.headless || options.audio) run->_deviceAudio.emplace([] { return SynthesiseSoundBank(); });
     BuildHarbourScene(engine, *run->_catalogue, options.tester);
+    if (options.headless) SetBoardFraming(engine, false);  // nothing is drawn: the preset cameras
     if (options.autoplay) {
         run->_autoplayer.emplace(options.levelsToPlay);
         GameRun* self = run.get();

@@ -1,11 +1,14 @@
 #include "board/drag_cube.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "board/cube_controller.h"
+#include "board/grid_manager.h"
 #include "board/grid_single.h"
 #include "board/multiple_box.h"
+#include "flow/board_geometry.h"
 #include "feedback/sfx_manager.h"
 #include "flow/level_holder.h"
 #include "flow/level_manager.h"
@@ -98,9 +101,33 @@ void DragCube::Update() {
     if (input.GetMouseButtonUp() && _isDragging) Release();
 }
 
+GameObject* DragCube::PressedThroughTile(const Ray& ray) {
+    GridManager* grid = GridManager::Instance.Get();
+    if (!grid) return nullptr;
+    constexpr float kHalfTile = 0.5f * kTileSide;
+    for (const auto& line : grid->lineGrids) {
+        for (const Ref<GridSingle>& cell : line) {
+            if (!cell || !cell->myCube || !cell->gameObject().activeInHierarchy()) continue;
+            Vec3 centre = cell->gameObject().position();
+            float t = 0.0f;
+            Vec3 point = PointOnPlane(Plane(kUp, centre), ray, t);
+            if (t <= 0.0f || std::abs(point.x - centre.x) > kHalfTile || std::abs(point.z - centre.z) > kHalfTile) continue;
+            CubeController* cube = cell->myCube.Get();
+            if (MultipleBox* group = cube->multipleBox.Get()) return &group->gameObject();
+            // A cube that takes no touches (waiting in a spawner, leaving on a bridge) stays so.
+            auto* box = cube->GetComponent<BoxCollider>();
+            return box && box->enabled() ? &cube->gameObject() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void DragCube::Press(const Ray& ray) {
+    // The cube's body first; a press on its cell's tile beside the body takes it as well, so a
+    // finger need not find the smaller cube.
     auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
-    if (!hit || hit->gameObject != &gameObject()) return;
+    GameObject* pressed = hit ? hit->gameObject : PressedThroughTile(ray);
+    if (pressed != &gameObject()) return;
     SetCubeFirstClick(SaturatingAdd(CubeFirstClick(), 1));
     _pickedFrom = CurrentCell();
     if (cubeController) cubeController->LookForGrids(false);

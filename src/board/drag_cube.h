@@ -1,6 +1,7 @@
 #pragma once
 // Carrying a cube or a group with the pointer: a press whose ray hits this object (physics
-// layer 7) picks it up; while carried, each physics step gives its body a horizontal velocity
+// layer 7), or that misses every cube but lands on the tile of a cell this object stands on,
+// picks it up; while carried, each physics step gives its body a horizontal velocity
 // toward the pointer on the plane it was picked up at, at most maxSpeed; a release sets it down.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -41,6 +42,8 @@ protected:
 
 private:
     void Press(const Ray& ray);
+    // The cube or group standing on the cell whose tile the ray meets; null when none.
+    static GameObject* PressedThroughTile(const Ray& ray);
     void Release();
     // The cell the carried cube (or the group's leader) stands on; moves are counted by it.
     GridSingle* CurrentCell() const;

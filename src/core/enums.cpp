@@ -35,6 +35,7 @@ std::string_view SettingsName(SettingsTypes type) {
         case SettingsTypes::SFX: return "SFX";
         case SettingsTypes::MUSIC: return "MUSIC";
         case SettingsTypes::HAPTIC: return "HAPTIC";
+        case SettingsTypes::COLOR_SYMBOLS: return "COLORSYMBOLS";
     }
     return "SFX";
 }

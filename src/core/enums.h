@@ -20,10 +20,10 @@ enum class PanelType {
 
 enum class ButtonType {
     Settings_Button = 0, SFX_Button = 1, Music_Button = 2, Haptic_Button = 3, Settings_Popup_Close = 4,
-    AdminPanel_Element = 5, AdminPanel_Close = 6, AdminPanel_Mini = 7,
+    AdminPanel_Element = 5, AdminPanel_Close = 6, AdminPanel_Mini = 7, ColorSymbols_Button = 8,
 };
 
-enum class SettingsTypes { SFX = 0, MUSIC = 1, HAPTIC = 2 };
+enum class SettingsTypes { SFX = 0, MUSIC = 1, HAPTIC = 2, COLOR_SYMBOLS = 3 };
 enum class CurrencyTypes { COIN = 0, DIAMOND = 1, MONEY = 2 };
 enum class LevelTypes { TYPE1 = 0, TYPE2 = 1, TYPE3 = 2 };
 enum class FailType { NORMAL = 0, TIME = 1, MOVE = 2 };

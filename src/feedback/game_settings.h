@@ -1,6 +1,6 @@
 #pragma once
-// The player's three switches as the sound and haptics code reads them: the preference key
-// is the setting's name ("SFX", "MUSIC", "HAPTIC"), 1 on, 0 off, on when absent, and any
+// The player's switches as the game reads them: the preference key is the setting's name
+// ("SFX", "MUSIC", "HAPTIC", "COLORSYMBOLS"), 1 on, 0 off, on when absent, and any
 // non-zero value reads as on. This is the same store rule as the settings screen's own
 // reader, so both always agree; read at every request, never cached.
 #include <string>

@@ -15,6 +15,7 @@
 namespace quayside {
 
 inline constexpr float kCellSpacing = 1.0f;
+inline constexpr float kTileSide = 0.92f * kCellSpacing;  // a cell's square tile, as drawn and as pressed
 inline constexpr float kSpawnerSpacing = 1.2f;  // between waiting cubes, along x
 inline constexpr float kSpawnerGap = 0.9f;      // from the board's edge to the first waiting cube
 

@@ -38,14 +38,19 @@ void TutorialManager::SetPartActive(int index, bool active) {
 }
 
 void TutorialManager::CheckTutorial(int index) {
+    if (index < 0 || index > 6) return;
+    for (int i = 0; i < static_cast<int>(TutorialParts.size()); ++i) SetPartActive(i, false);
     switch (index) {
-        case 0:
-            for (int i = 0; i < static_cast<int>(TutorialParts.size()); ++i) SetPartActive(i, false);
-            break;
         case 1:
             SetPartActive(kDragHintPart, true);
             SetPartActive(kDragHandPart, true);
             StartRoutine(TutorialPart1());
+            break;
+        case 2:
+            SetPartActive(kBoatsHintPart, true);
+            break;
+        case 3:
+            SetPartActive(kTimeHintPart, true);
             break;
         case 4:
             SetPartActive(kStepFourPart, true);
@@ -53,6 +58,9 @@ void TutorialManager::CheckTutorial(int index) {
         case 5:
             SetPartActive(kGroupHintPart, true);
             StartRoutine(TutorialPart5());
+            break;
+        case 6:
+            SetPartActive(kMoveHintPart, true);
             break;
         default:
             break;

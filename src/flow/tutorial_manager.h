@@ -1,8 +1,10 @@
 #pragma once
 // The tutorial: hints, hands and texts that the scene holds as tutorial parts, shown or
 // hidden per level step. Each level asks for its step (its tutorialIndex) before its first
-// frame. The manager keeps no step of its own: what is shown is only the parts' activation,
-// so a part stays shown until a later step hides it. Steps 1 and 5 also wait for the player's
+// frame. The manager keeps no step of its own: what is shown is only the parts' activation.
+// Each mechanic has its step, on the level where it first appears, and a step first hides
+// what an earlier one showed, so a player never reads more than one short caption (and its
+// hand) before moving. Steps 1 and 5 also wait for the player's
 // first drag (or group pick-up) and then hide their hand; those waits run on this component,
 // not on the level, so they outlive a restart or a level change.
 //
@@ -19,14 +21,18 @@ class TutorialManager : public Singleton<TutorialManager> {
 public:
     // The indices the steps use; the rest of the list is the scene's to fill.
     static constexpr int kDragHintPart = 0;
+    static constexpr int kTimeHintPart = 1;
+    static constexpr int kMoveHintPart = 2;
     static constexpr int kStepFourPart = 3;
     static constexpr int kGroupHintPart = 4;
     static constexpr int kDragHandPart = 5;
-    static constexpr int kRequiredParts = 6;
+    static constexpr int kBoatsHintPart = 6;
+    static constexpr int kRequiredParts = 7;
 
-    // Step 0 hides every part; 1 shows parts 0 and 5 and hides 5 after the first drag; 4 shows
-    // part 3; 5 shows part 4 and hides it after the first group pick-up; any other step does
-    // nothing.
+    // Step 0 hides every part. Steps 1 to 6 hide every part and then show their own: 1 parts 0
+    // and 5 (the first drag; 5 hides after it), 2 part 6 (a second boat), 3 part 1 (the clock),
+    // 4 part 3 (spawners), 5 part 4 (linked cubes; hides after the first group pick-up), 6 part
+    // 2 (the move budget). Any other step does nothing.
     void CheckTutorial(int index);
 
     void SetTutorialParts(std::vector<Ref<GameObject>> parts) { TutorialParts = std::move(parts); }

@@ -3,12 +3,14 @@
 #include "board/drag_cube.h"
 #include "board/rope_manager.h"
 #include "core/game_manager.h"
+#include "flow/camera_framing.h"
 #include "flow/data_tracker.h"
 #include "flow/level_data.h"
 #include "flow/level_manager.h"
 #include "flow/level_size_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "scene/harbour_templates.h"
 #include "scene/level_builder.h"
 #include "scene/sound_bank.h"
@@ -49,6 +51,10 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->isMain = true;
     cameraObject->AddComponent<RaycastManager>();
+    auto* framing = cameraObject->AddComponent<CameraFraming>();
+    framing->roadFarZ = kRoadFarZ;
+    framing->roadTopY = kQueueHeight - kPassengerPivotHeight;
+    framing->queueHeadY = 1.0f;
 
     // The tutorial's own manager must exist before anything looks it up.
     BuildTutorial(engine);
@@ -59,6 +65,15 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
     managers->AddComponent<EventManager>();
     managers->AddComponent<DontDestroy>();
     managers->AddComponent<DataTracker>();
+
+    // The sea around the harbour, its waves made by the renderer; far enough out for a tablet.
+    GameObject* sea = scene.CreateObject("Sea");
+    sea->localPosition = {0.0f, kSeaLevel, 6.0f};
+    sea->localScale = {70.0f, 1.0f, 70.0f};
+    auto* water = sea->AddComponent<MeshRenderer>();
+    water->mesh = MeshKind::Water;
+    water->sharedMaterials = {engine.assets().Load<Material>("Harbour/Sea")};
+    water->castShadows = false;
 
     GameObject* spawnPoint = scene.CreateObject("BoatSpawnPoint");
     scene.Instantiate(*engine.assets().Load<Template>("Quay"), spawnPoint);
@@ -72,6 +87,7 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
 
     // The panels register as the interface wakes: before the level flow asks for them.
     BuildInterface(engine, tester);
+    UseCatalogueFeatures(scene, catalogue);
 
     auto* ropes = scene.CreateObject("RopeManager")->AddComponent<RopeManager>();
     ropes->ropePrefab = engine.assets().Load<Template>("Rope");
@@ -80,6 +96,10 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
     for (const LevelData& level : catalogue.levels) levels->_levelList.push_back(BuildLevelTemplate(level));
     levels->levelLoopCount = catalogue.levelLoopCount;
     levels->ClampLevelLoopCount();
+}
+
+void SetBoardFraming(Engine& engine, bool on) {
+    for (CameraFraming* framing : engine.scene().FindObjectsOfType<CameraFraming>(true)) framing->SetEnabled(on);
 }
 
 }  // namespace quayside

@@ -1,6 +1,7 @@
 #include "scene/harbour_templates.h"
 
 #include <string>
+#include <tuple>
 
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
@@ -9,6 +10,8 @@
 #include "harbour/char_rig_controller.h"
 #include "harbour/color_changer.h"
 #include "harbour/color_manager.h"
+#include "harbour/color_symbol.h"
+#include "harbour/harbour_looks.h"
 #include "harbour/head_aim_rig.h"
 #include "harbour/passenger_face_holder.h"
 #include "harbour/queue_manager.h"
@@ -50,12 +53,13 @@ GameObject* Sprite(Scene& scene, GameObject* parent, const char* shape, Vec3 at,
 // A face lies in the sprite plane: local -z is up on the face, +z down.
 GameObject* Face(Scene& scene, GameObject* parent, const char* name, bool smiling) {
     GameObject* face = scene.CreateObject(name, parent);
-    Sprite(scene, face, "Circle", {-0.06f, 0.0f, -0.04f}, {0.05f, 0.05f}, kFaceInk);
-    Sprite(scene, face, "Circle", {0.06f, 0.0f, -0.04f}, {0.05f, 0.05f}, kFaceInk);
+    // Large enough to read on a phone: the eyes a fifth of the head across, a broad mouth.
+    Sprite(scene, face, "Circle", {-0.07f, 0.0f, -0.04f}, {0.07f, 0.08f}, kFaceInk);
+    Sprite(scene, face, "Circle", {0.07f, 0.0f, -0.04f}, {0.07f, 0.08f}, kFaceInk);
     if (smiling) {
-        Sprite(scene, face, "Circle", {0.0f, 0.0f, 0.05f}, {0.12f, 0.035f}, kFaceInk);
+        Sprite(scene, face, "Circle", {0.0f, 0.0f, 0.06f}, {0.15f, 0.05f}, kFaceInk);
     } else {
-        Sprite(scene, face, "Ring", {0.0f, 0.0f, 0.06f}, {0.06f, 0.06f}, kFaceInk);
+        Sprite(scene, face, "Ring", {0.0f, 0.0f, 0.07f}, {0.08f, 0.08f}, kFaceInk);
     }
     return face;
 }
@@ -64,14 +68,16 @@ GameObject* BuildPassenger(Scene& scene) {
     GameObject* root = scene.CreateObject("Passenger");
     GameObject* model = scene.CreateObject("Model", root);
 
-    GameObject* body = scene.CreateObject("Body", model);
+    // What fidgets while the passenger waits; the animator poses the model around it.
+    GameObject* idle = scene.CreateObject("Idle", model);
+    GameObject* body = scene.CreateObject("Body", idle);
     body->localPosition = {0.0f, 0.4f - kPassengerPivotHeight, 0.0f};
     body->localScale = {0.7f, 0.8f, 0.7f};  // 0.35 across, 0.8 tall
     auto* bodyRenderer = body->AddComponent<MeshRenderer>();
     bodyRenderer->mesh = MeshKind::Capsule;
     bodyRenderer->sharedMaterials = {Palette(scene, "Colors/None")};
 
-    GameObject* head = scene.CreateObject("Head", model);
+    GameObject* head = scene.CreateObject("Head", idle);
     head->localPosition = {0.0f, 0.2f, 0.0f};
     GameObject* faces = scene.CreateObject("Faces", head);
     faces->localPosition = {0.0f, 0.0f, 0.18f};
@@ -79,6 +85,10 @@ GameObject* BuildPassenger(Scene& scene) {
     GameObject* smiley = Face(scene, faces, "SmileyFace", true);
     GameObject* sad = Face(scene, faces, "SadFace", false);
     sad->SetActive(false);
+    auto* fidget = idle->AddComponent<IdleFidget>();
+    for (GameObject* face : {smiley, sad}) {
+        for (std::size_t i = 0; i < 2; ++i) fidget->eyes.emplace_back(face->children()[i]->GetComponent<SpriteRenderer>());
+    }
 
     GameObject* headTarget = scene.CreateObject("HeadTarget", root);
     headTarget->localPosition = {0.0f, 0.2f, 1.0f};
@@ -88,6 +98,15 @@ GameObject* BuildPassenger(Scene& scene) {
     auto* changer = root->AddComponent<ColorChanger>();
     changer->rendererr = bodyRenderer;
     changer->materialIndex1 = 0;
+    // Once boarded with a colour, its symbol on the head, where the camera above sees it.
+    GameObject* symbol = scene.CreateObject("Symbol", idle);
+    symbol->localPosition = {0.0f, 0.4f, 0.0f};
+    auto* mark = symbol->AddComponent<SpriteRenderer>();
+    mark->size = {0.3f, 0.3f};
+    mark->SetEnabled(false);
+    auto* symbolOf = symbol->AddComponent<ColorSymbol>();
+    symbolOf->changer = changer;
+    symbolOf->sprite = mark;
     auto* animator = root->AddComponent<CharAnimator>();
     animator->body = model;
     auto* rig = root->AddComponent<HeadAimRig>();
@@ -109,7 +128,10 @@ GameObject* BuildPassenger(Scene& scene) {
 
 GameObject* BuildBoat(Scene& scene) {
     GameObject* root = scene.CreateObject("Boat");
-    GameObject* hull = scene.CreateObject("Hull", root);
+    // What rides the swell: the hull, its benches and its flag.
+    GameObject* floating = scene.CreateObject("Floating", root);
+    floating->AddComponent<Bobbing>();
+    GameObject* hull = scene.CreateObject("Hull", floating);
     hull->localPosition = {0.0f, kBoatDeckLift, 0.0f};
     hull->localRotation = Euler(0.0f, 180.0f, 0.0f);  // bow toward -z: the sailing direction once in the row
     hull->localScale = {1.6f, 0.8f, 4.2f};
@@ -117,9 +139,10 @@ GameObject* BuildBoat(Scene& scene) {
     renderer->mesh = MeshKind::Hull;
     renderer->sharedMaterials = {nullptr, nullptr};  // hull and trim; the boat's colour fills them
 
+    // The seats hold still (the game reads where its passengers sit); the benches ride the swell.
     GameObject* seatParent = scene.CreateObject("SeatParent", root);
     for (float z : {-1.1f, 0.0f, 1.1f}) {
-        GameObject* bench = scene.CreateObject("Bench", seatParent);
+        GameObject* bench = scene.CreateObject("Bench", floating);
         bench->localPosition = {0.0f, kBoatDeckLift + 0.14f, z};  // above the deck where it rises to the bow
         bench->localScale = {1.3f, 0.06f, 0.28f};
         auto* benchRenderer = bench->AddComponent<MeshRenderer>();
@@ -128,6 +151,30 @@ GameObject* BuildBoat(Scene& scene) {
     }
 
     auto* boat = root->AddComponent<Boat>();
+
+    // A white flag on a mast at the stern, standing toward the camera once the boat lies in the
+    // row, with the colour's symbol on it in the colour itself.
+    GameObject* mast = scene.CreateObject("Mast", floating);
+    mast->localPosition = {0.0f, kBoatDeckLift + 0.9f, 1.55f};
+    mast->localScale = {0.07f, 1.5f, 0.07f};
+    auto* mastRenderer = mast->AddComponent<MeshRenderer>();
+    mastRenderer->mesh = MeshKind::Cylinder;
+    mastRenderer->sharedMaterials = {Palette(scene, "Colors/WHITE")};
+    // Leaning back toward the camera above, so the symbol is seen nearly face on.
+    GameObject* flagTilt = scene.CreateObject("FlagTilt", floating);
+    flagTilt->localPosition = {-0.02f, kBoatDeckLift + 1.3f, 1.1f};
+    flagTilt->localRotation = Euler(0.0f, 0.0f, -38.0f);
+    GameObject* flag = scene.CreateObject("Flag", flagTilt);
+    flag->localRotation = Euler(-90.0f, 90.0f, 0.0f);  // faces the boat's -x side, its top up
+    Sprite(scene, flag, "RoundedSquare", {0.0f, 0.0f, 0.0f}, {0.95f, 0.8f}, {0.98f, 0.98f, 1.0f, 1.0f});
+    GameObject* symbol = Sprite(scene, flag, "Symbol/Circle", {0.0f, 0.01f, 0.0f}, {0.62f, 0.62f}, Color::White());
+    auto* mark = symbol->GetComponent<SpriteRenderer>();
+    mark->SetEnabled(false);
+    auto* symbolOf = symbol->AddComponent<ColorSymbol>();
+    symbolOf->boat = boat;
+    symbolOf->sprite = mark;
+    symbolOf->inColor = true;
+
     boat->materialIndex1 = 0;
     boat->materialIndex2 = 1;
     boat->mesh = renderer;
@@ -161,8 +208,6 @@ GameObject* BuildQuay(Scene& scene) {
 
 GameObject* BuildRoad(Scene& scene) {
     GameObject* root = scene.CreateObject("Road");
-    // From just behind the board's back row, so the walk to a line's entry point stays on it.
-    constexpr float kRoadNearZ = 3.0f, kRoadFarZ = 6.0f;
     float roadTop = kQueueHeight - kPassengerPivotHeight;
     GameObject* slab = scene.CreateObject("RoadSlab", root);
     slab->localPosition = {0.0f, roadTop * 0.5f, 0.5f * (kRoadNearZ + kRoadFarZ)};
@@ -181,6 +226,18 @@ GameObject* BuildRoad(Scene& scene) {
         queue->queuePositions.emplace_back(point);
     }
 
+    // The count of passengers still to come, with a small figure beside it so it reads as people.
+    GameObject* figure = scene.CreateObject("QueueCountIcon", root);
+    figure->localPosition = {-1.35f, kQueueHeight + 0.3f, kQueueZ};
+    for (auto [name, mesh, y, scale] : {std::tuple{"Body", MeshKind::Capsule, 0.0f, Vec3(0.42f, 0.6f, 0.42f)},
+                                        std::tuple{"Head", MeshKind::Sphere, 0.45f, Vec3(0.3f)}}) {
+        GameObject* piece = scene.CreateObject(name, figure);
+        piece->localPosition = {0.0f, y, 0.0f};
+        piece->localScale = scale;
+        auto* r = piece->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->sharedMaterials = {Palette(scene, "Harbour/Ink")};
+    }
     GameObject* label = scene.CreateObject("QueueCount", root);
     label->localPosition = {-0.8f, kQueueHeight + 0.6f, kQueueZ};
     auto* text = label->AddComponent<TextMesh>();
@@ -210,6 +267,9 @@ GameObject* BuildColorManager(Scene& scene) {
 void RegisterHarbourTemplates(Assets& assets) {
     assets.Emplace<Material>("Harbour/Road", Material{"Harbour/Road", {0.47f, 0.52f, 0.62f, 1.0f}, 0.1f});
     assets.Emplace<Material>("Harbour/Quay", Material{"Harbour/Quay", {0.86f, 0.72f, 0.55f, 1.0f}, 0.1f});
+    assets.Emplace<Material>("Harbour/Ink", Material{"Harbour/Ink", kFaceInk, 0.3f});
+    assets.Emplace<Material>("Harbour/Pier", Material{"Harbour/Pier", {0.55f, 0.41f, 0.29f, 1.0f}, 0.1f});
+    assets.Emplace<Material>("Harbour/Sea", Material{"Harbour/Sea", {0.16f, 0.52f, 0.78f, 1.0f}, 0.7f});
     assets.Emplace<Template>("Passenger", "Passenger", BuildPassenger);
     assets.Emplace<Template>("Boat", "Boat", BuildBoat);
     assets.Emplace<Template>("Quay", "Quay", BuildQuay);

@@ -40,7 +40,7 @@ GridSingle* BuildCell(Scene& scene, GameObject* board, const LevelData& level, C
     GameObject* tile = scene.CreateObject("GridMesh", object);
     auto* sprite = tile->AddComponent<SpriteRenderer>();
     sprite->sprite = "RoundedSquare";
-    sprite->size = {0.92f * kCellSpacing, 0.92f * kCellSpacing};
+    sprite->size = {kTileSide, kTileSide};
     sprite->color = kTileColor;
     grid->gridMesh = tile;
     grid->spriteRenderer = sprite;
@@ -119,6 +119,41 @@ void BuildGroups(Scene& scene, GameObject* root, const LevelData& level, Built& 
     }
 }
 
+// Looks only: a plank pier the board stands on, above the waves, and a crate under each
+// spawner's waiting cubes so the row reads as a supply rather than a column of the board.
+void BuildPier(Scene& scene, GameObject* root, const LevelData& level) {
+    constexpr float kBorder = 0.22f, kDepth = 0.5f, kTop = -0.02f;
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (int line = 0; line < level.lineCount(); ++line) {
+        for (int cell = 0; cell < level.rowCount(); ++cell) {
+            if (!level.at({line, cell}).exists) continue;
+            Vec3 c{LineX(level, line), 0.0f, CellZ(level, cell)};
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+    }
+    if (lo.x > hi.x) return;
+    const Material* planks = scene.engine().assets().Load<Material>("Harbour/Pier");
+    auto slab = [&](const std::string& name, Vec3 centre, Vec3 size, MeshKind mesh) {
+        GameObject* o = scene.CreateObject(name, root);
+        o->SetPosition(root->TransformPoint(centre));
+        o->localScale = size;
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->sharedMaterials = {planks};
+        r->castShadows = false;
+        return o;
+    };
+    Vec3 size{hi.x - lo.x + kCellSpacing + 2.0f * kBorder, kDepth, hi.z - lo.z + kCellSpacing + 2.0f * kBorder};
+    slab("Pier", {0.5f * (lo.x + hi.x), kTop - 0.5f * kDepth, 0.5f * (lo.z + hi.z)}, size, MeshKind::Quay);
+    for (const SpawnerRow& row : SpawnerRows(level)) {
+        float reach = row.left ? -0.5f * kSpawnerSpacing : 0.5f * kSpawnerSpacing;
+        // Its top just under the waiting cubes' feet.
+        slab("SpawnerCrate", {row.x + reach, kCubeRestHeight - 0.285f - 0.125f, row.z},
+             {2.0f * kSpawnerSpacing + 0.1f, 0.24f, 0.86f * kCellSpacing}, MeshKind::RoundedBox);
+    }
+}
+
 }  // namespace
 
 Template BuildLevelTemplate(const LevelData& level) {
@@ -148,6 +183,7 @@ Template BuildLevelTemplate(const LevelData& level) {
             }
         }
         BuildSpawners(scene, level, built);
+        BuildPier(scene, root, level);
         if (cubeTemplate) BuildGroups(scene, root, level, built);
         return root;
     });

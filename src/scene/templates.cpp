@@ -9,6 +9,8 @@
 #include "board/multiple_box.h"
 #include "board/rope_point.h"
 #include "harbour/color_changer.h"
+#include "harbour/color_symbol.h"
+#include "harbour/harbour_looks.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/template.h"
 #include "platform/core/game_object.h"
@@ -25,36 +27,53 @@ Color Hex(unsigned rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
 }
 
+// Tuned so that every two colours that meet on a level stay apart in normal vision, under
+// each of the three dichromacies and in greyscale (the palette test): besides its hue, each
+// colour of a crowded level takes its own step of lightness, from deep purple to bright yellow.
 constexpr std::array<unsigned, kColorCount> kPalette = {
     0xBFC3C9,  // None: the neutral grey of a passenger not yet boarded
-    0x2F80ED,  // BLUE
-    0xE8384F,  // RED
-    0xFFD23F,  // YELLOW
-    0x9B5DE5,  // PURPLE
-    0xFF8A1F,  // ORANGE
-    0x8B5A2B,  // BROWN
-    0x2B2D42,  // BLACK
-    0x39B54A,  // GREEN
-    0xF4F4F8,  // WHITE
-    0x20C5C0,  // TURQUOISE
-    0x1D2F8C,  // DARKBLUE
-    0xFF85C0,  // PINK
+    0x2374C1,  // BLUE
+    0xB01F3E,  // RED
+    0xFEDE62,  // YELLOW
+    0x6806A6,  // PURPLE
+    0xEF7203,  // ORANGE
+    0x5A3708,  // BROWN
+    0x150222,  // BLACK
+    0x27955A,  // GREEN
+    0xFFFFFF,  // WHITE
+    0x01DCC6,  // TURQUOISE
+    0x161E63,  // DARKBLUE
+    0xF28DAC,  // PINK
     0x8A9A5B,  // HAKI
 };
 
 GameObject* BuildCube(Scene& scene) {
     GameObject* root = scene.CreateObject("CubeHolder");
     root->layer = kCubeLayer;
-    auto* renderer = root->AddComponent<MeshRenderer>();
+    // The look on a child, so it can squash as it lands while the root and its collider keep
+    // their size.
+    GameObject* look = scene.CreateObject("Body", root);
+    auto* renderer = look->AddComponent<MeshRenderer>();
     renderer->mesh = MeshKind::RoundedBox;
+    look->AddComponent<SettleSquash>();
     auto* body = root->AddComponent<Rigidbody>();
     body->isKinematic = true;
     root->AddComponent<BoxCollider>();
-    root->AddComponent<ColorChanger>();
+    root->AddComponent<ColorChanger>()->rendererr = renderer;
     auto* flash = root->AddComponent<HighlightEffect>();
     auto* cube = root->AddComponent<CubeController>();
     root->AddComponent<DragCube>();
     cube->highlightEffect = flash;
+
+    // The colour's symbol on the top face, just above it so it never fights the face for depth.
+    GameObject* symbol = scene.CreateObject("Symbol", look);
+    symbol->localPosition = {0.0f, 0.53f, 0.0f};
+    auto* mark = symbol->AddComponent<SpriteRenderer>();
+    mark->size = {0.64f, 0.64f};
+    mark->SetEnabled(false);
+    auto* symbolOf = symbol->AddComponent<ColorSymbol>();
+    symbolOf->cube = cube;
+    symbolOf->sprite = mark;
 
     GameObject* ropeRef = scene.CreateObject("RopeRef", root);
     ropeRef->localPosition = {0.0f, 0.3f, 0.0f};
@@ -83,8 +102,9 @@ GameObject* BuildRope(Scene& scene) {
     GameObject* rope = scene.CreateObject("Rope", root);
     rope->AddComponent<VerletRope>();
     auto* line = rope->AddComponent<LineRenderer>();
-    line->width = 0.07f;
-    line->color = Hex(0x9C7A4F);
+    // Thick and dark enough to read against the sand tiles and every cube colour at a glance.
+    line->width = 0.13f;
+    line->color = Hex(0x5C3A1E);
     for (const char* name : {"EndA", "EndB"}) {
         GameObject* end = scene.CreateObject(name, rope);
         end->AddComponent<RopePoint>()->parent = root;

@@ -40,6 +40,7 @@ GameObject* Text(Scene& scene, GameObject* parent, const std::string& name, cons
     label->text = text;
     label->fontSize = kTextSize;
     label->color = kTextColor;
+    label->SetEnabled(false);  // the interface's banner shows it, large and on a dark ground
     return object;
 }
 
@@ -132,6 +133,10 @@ void BuildTutorial(engine::Engine& engine) {
     GameObject* dragHand = Part(scene, root, "DragHand");
     Hand(scene, dragHand, skin, kFirstDragFrom, kFirstDragTo);
     parts.emplace_back(dragHand);
+
+    GameObject* boatsHint = Part(scene, root, "BoatsHint");
+    Text(scene, boatsHint, "Text", "Fill the boat at the quay first");
+    parts.emplace_back(boatsHint);
 
     tutorial->SetTutorialParts(std::move(parts));
 }

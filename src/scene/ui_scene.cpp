@@ -1,5 +1,6 @@
 #include "scene/ui_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -30,6 +31,7 @@
 #include "ui/hud_panels.h"
 #include "ui/next_level_panel.h"
 #include "ui/settings_controls.h"
+#include "ui/tutorial_banner.h"
 
 namespace quayside {
 namespace {
@@ -45,7 +47,7 @@ const Color kMutedInk = Hex(0x6B7280);
 const Color kCard = Hex(0xFFFFFF);
 const Color kCardTint = Hex(0xEEF2F7);
 const Color kDim = Hex(0x0B1026, 0.6f);
-const Color kPill = Hex(0x1D2F8C, 0.82f);
+const Color kPill = kHudPillColor;
 const Color kGreen = Hex(0x34C759);
 const Color kOrange = Hex(0xFF9F1C);
 const Color kBlue = Hex(0x2F80ED);
@@ -245,7 +247,7 @@ void BuildMoveCountPanel(Ui& ui, GameObject* hud) {
     auto* panel = HudPill<MoveCountPanel>(ui, "MoveCountPanel", hud, PanelType::MoveCountPanel, kTopLeft,
                                           {kMargin, -kMargin - 272.0f}, {260.0f, 104.0f}, false);
     GameObject* holder = panel->holder.Get();
-    ui.Label("Caption", holder, "Moves", 32.0f, Hex(0xFFFFFF, 0.8f), {26.0f, 0.0f}, {120.0f, 80.0f}, kLeft,
+    ui.Label("Caption", holder, "Moves", 40.0f, Color::White(), {26.0f, 0.0f}, {130.0f, 80.0f}, kLeft,
              TextAnchor::MiddleLeft);
     panel->containsText = true;
     panel->mainText = ui.Label("Count", holder, "0", 56.0f, Color::White(), {-26.0f, 0.0f}, {100.0f, 90.0f}, kRight,
@@ -254,9 +256,9 @@ void BuildMoveCountPanel(Ui& ui, GameObject* hud) {
 
 GameSettingsButton* BuildSettingsRow(Ui& ui, GameObject* card, const std::string& caption, const std::string& name,
                                      SettingsTypes setting, ButtonType type, float y) {
-    GameObject* row = ui.Box(caption + "Row", card, kCentre, {0.0f, y}, {700.0f, 140.0f});
+    GameObject* row = ui.Box(caption + "Row", card, kCentre, {0.0f, y}, {740.0f, 140.0f});
     ui.Paint(row, kCardTint, 40.0f, "", false);
-    ui.Label("Caption", row, caption, 56.0f, kInk, {40.0f, 0.0f}, {360.0f, 100.0f}, kLeft, TextAnchor::MiddleLeft);
+    ui.Label("Caption", row, caption, 56.0f, kInk, {40.0f, 0.0f}, {470.0f, 100.0f}, kLeft, TextAnchor::MiddleLeft);
 
     // The knob sits right (x = +49) while on: the knob look puts "on" at -target, so target is negative.
     constexpr float kKnobTravel = 49.0f;
@@ -281,6 +283,16 @@ GameSettingsButton* BuildSettingsRow(Ui& ui, GameObject* card, const std::string
     return toggle;
 }
 
+// The tutorial's caption: large white bold on the HUD's navy, at the bottom over the sea.
+void BuildTutorialBanner(Ui& ui, GameObject* hud) {
+    GameObject* o = ui.Box("TutorialBanner", hud, {0.5f, 0.0f}, {0.0f, 36.0f}, {1000.0f, 124.0f});
+    GameObject* banner = ui.Hidden(ui.Stretched("Banner", o));
+    ui.Paint(banner, kPill, 62.0f, "", false);
+    auto* caption = o->AddComponent<TutorialBanner>();
+    caption->holder = banner;
+    caption->label = ui.Write(ui.Stretched("Caption", banner, 24.0f), "", 54.0f, Color::White());
+}
+
 void BuildSettings(Ui& ui, GameObject* canvas, GameObject* hud) {
     Button* open = ui.MakeButton("SettingsButton", hud, {kMargin, -kMargin}, {128.0f, 128.0f}, kPill, "", 0.0f, kTopLeft);
     ui.Icon("Gear", &open->gameObject(), "Gear", kCentre, {0.0f, 0.0f}, 80.0f);
@@ -291,11 +303,13 @@ void BuildSettings(Ui& ui, GameObject* canvas, GameObject* hud) {
     GameObject* popup = ui.Hidden(ui.Stretched("Popup", panelObject));
     panel->holder = popup;
     ui.Dim(popup);
-    GameObject* card = ui.Card(popup, {860.0f, 860.0f});
+    GameObject* card = ui.Card(popup, {860.0f, 1020.0f});
     ui.Ribbon(card, "Settings", kBlue);
-    BuildSettingsRow(ui, card, "Sound", "SfxToggle", SettingsTypes::SFX, ButtonType::SFX_Button, 200.0f);
-    BuildSettingsRow(ui, card, "Music", "MusicToggle", SettingsTypes::MUSIC, ButtonType::Music_Button, 40.0f);
-    BuildSettingsRow(ui, card, "Haptics", "HapticToggle", SettingsTypes::HAPTIC, ButtonType::Haptic_Button, -120.0f);
+    BuildSettingsRow(ui, card, "Sound", "SfxToggle", SettingsTypes::SFX, ButtonType::SFX_Button, 280.0f);
+    BuildSettingsRow(ui, card, "Music", "MusicToggle", SettingsTypes::MUSIC, ButtonType::Music_Button, 120.0f);
+    BuildSettingsRow(ui, card, "Haptics", "HapticToggle", SettingsTypes::HAPTIC, ButtonType::Haptic_Button, -40.0f);
+    BuildSettingsRow(ui, card, "Colour symbols", "ColorSymbolsToggle", SettingsTypes::COLOR_SYMBOLS,
+                     ButtonType::ColorSymbols_Button, -200.0f);
     Button* close = ui.MakeButton("SettingsCloseButton", card, {0.0f, 70.0f}, {480.0f, 140.0f}, kGreen, "Done", 60.0f,
                                   {0.5f, 0.0f});
     auto* closeRegistry = close->gameObject().AddComponent<PanelCloseButtons>();
@@ -386,19 +400,67 @@ void BuildPlayOnNotice(Ui& ui, GameObject* canvas) {
     notice->moveText = ui.Write(moves, "", 56.0f, kGreen);
 }
 
-// Five features, each needing more won levels than the one before.
+}  // namespace
+
 std::vector<NewFeatureInfos> FeatureList() {
-    return {{"FeatureLinkedCubes", 3}, {"FeatureSpawners", 5}, {"FeatureRopes", 7}, {"FeatureTimer", 10},
-            {"FeatureMoveLimit", 15}};
+    return {{"FeatureLinkedCubes", 2, "Linked cubes"}, {"FeatureSpawners", 1, "Spawners"}, {"FeatureTimer", 1, "The clock"},
+            {"FeatureMoveLimit", 1, "Move budgets"}, {"FeatureRopes", 9, "Long ropes"}};
 }
+
+std::vector<NewFeatureInfos> FeatureList(const Catalogue& catalogue) {
+    struct Feature {
+        const char* sprite;
+        const char* name;
+        bool (*brings)(const LevelData&);
+    };
+    static const Feature kFeatures[] = {
+        {"FeatureLinkedCubes", "Linked cubes", [](const LevelData& l) { return !l.groups.empty(); }},
+        {"FeatureSpawners", "Spawners", [](const LevelData& l) { return !l.spawners.empty(); }},
+        {"FeatureTimer", "The clock", [](const LevelData& l) { return l.levelTimeBySeconds > 0.0f; }},
+        {"FeatureMoveLimit", "Move budgets", [](const LevelData& l) { return l.moveCount > 0; }},
+        {"FeatureRopes", "Long ropes",
+         [](const LevelData& l) {
+             return std::any_of(l.groups.begin(), l.groups.end(), [](const GroupSpec& g) { return g.cubes.size() >= 3; });
+         }},
+    };
+    // Each feature at the first level that brings it, in that order; one the catalogue never
+    // brings, or brings on its very first level (nothing comes before to announce it), is left out.
+    std::vector<std::pair<int, const Feature*>> arrivals;
+    for (const Feature& feature : kFeatures) {
+        for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
+            if (feature.brings(catalogue.levels[i])) {
+                if (i > 0) arrivals.emplace_back(static_cast<int>(i) + 1, &feature);
+                break;
+            }
+        }
+    }
+    std::stable_sort(arrivals.begin(), arrivals.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Unlocked on the popup of the level just before: the count of wins since the last unlock.
+    std::vector<NewFeatureInfos> list;
+    int unlockedAfter = 0;
+    for (const auto& [level, feature] : arrivals) {
+        int after = std::max(level - 1, unlockedAfter + 1);  // two arriving together: one win apart
+        list.push_back({feature->sprite, after - unlockedAfter, feature->name});
+        unlockedAfter = after;
+    }
+    return list;
+}
+
+void UseCatalogueFeatures(engine::Scene& scene, const Catalogue& catalogue) {
+    for (NewFeaturePanelController* strip : scene.FindObjectsOfType<NewFeaturePanelController>(true)) {
+        strip->newFeatureInfos = FeatureList(catalogue);
+    }
+}
+
+namespace {
 
 void BuildFeatureStrip(Ui& ui, GameObject* card, GameObject* popup, NextLevelPanel* panel) {
     GameObject* o = ui.Box("FeatureProgress", card, kCentre, {0.0f, -150.0f}, {780.0f, 230.0f});
     GameObject* strip = ui.Stretched("Strip", o);
     ui.Paint(strip, kCardTint, 44.0f, "", false);
     Image* icon = ui.Icon("FeatureIcon", strip, "", kLeft, {30.0f, 0.0f}, 160.0f);
-    ui.Label("Caption", strip, "Next feature", 42.0f, kMutedInk, {220.0f, 46.0f}, {420.0f, 64.0f}, kLeft,
-             TextAnchor::MiddleLeft);
+    Text* caption = ui.Label("Caption", strip, "Next feature", 42.0f, kInk, {220.0f, 46.0f}, {520.0f, 64.0f}, kLeft,
+                             TextAnchor::MiddleLeft);
     GameObject* track = ui.Box("Bar", strip, kLeft, {220.0f, -34.0f}, {380.0f, 48.0f});
     ui.Paint(track, kTrackOff, 24.0f, "", false);
     Image* fill = ui.Paint(ui.Stretched("Fill", track), kGreen, 24.0f, "", false);
@@ -412,7 +474,7 @@ void BuildFeatureStrip(Ui& ui, GameObject* card, GameObject* popup, NextLevelPan
     ui.Dim(unlocked);
     GameObject* noticeCard = ui.Card(unlocked, {820.0f, 920.0f});
     ui.Ribbon(noticeCard, "New Feature!", kPurple);
-    ui.Label("Text", noticeCard, "You unlocked something new", 46.0f, kMutedInk, {0.0f, 250.0f}, {740.0f, 70.0f});
+    Text* earnedName = ui.Label("Text", noticeCard, "", 56.0f, kInk, {0.0f, 250.0f}, {740.0f, 80.0f});
     Image* earned = ui.Icon("FeatureSprite", noticeCard, "", kCentre, {0.0f, 20.0f}, 320.0f);
     Button* close = ui.MakeButton("FeatureUnlockedClose", noticeCard, {0.0f, 80.0f}, {480.0f, 150.0f}, kGreen, "Great!",
                                   64.0f, {0.5f, 0.0f});
@@ -427,6 +489,8 @@ void BuildFeatureStrip(Ui& ui, GameObject* card, GameObject* popup, NextLevelPan
     controller->newFeatureUnlockedPanel = unlocked;
     controller->newFeatureUnlockedPanelCloseButton = close;
     controller->rewardSprite = earned;
+    controller->featureCaption = caption;
+    controller->rewardName = earnedName;
 }
 
 void BuildNextLevelPopup(Ui& ui, GameObject* canvas) {
@@ -436,12 +500,14 @@ void BuildNextLevelPopup(Ui& ui, GameObject* canvas) {
     GameObject* card = ui.Card(popup, {900.0f, 1180.0f});
     ui.Ribbon(card, "Level Complete!", kGreen);
 
-    GameObject* noNewColor = ui.Box("NoNewColor", card, kCentre, {0.0f, 300.0f}, {600.0f, 280.0f});
-    ui.Icon("Star", noNewColor, "Star", kCentre, {0.0f, 20.0f}, 240.0f, kGold);
-    GameObject* newColor = ui.Hidden(ui.Box("NewColor", card, kCentre, {0.0f, 300.0f}, {600.0f, 280.0f}));
-    ui.Label("Caption", newColor, "New colour!", 52.0f, kInk, {0.0f, -30.0f}, {560.0f, 70.0f}, {0.5f, 1.0f});
-    Image* colorImage = ui.Icon("Colour", newColor, "RoundedSquare", kCentre, {0.0f, -30.0f}, 170.0f);
-    GameObject* reward = ui.Hidden(ui.Box("Reward", card, kCentre, {0.0f, 80.0f}, {500.0f, 110.0f}));
+    // The star (or the new colour) fills the card between the ribbon and the reward line, so no
+    // empty band is left when there is no reward.
+    GameObject* noNewColor = ui.Box("NoNewColor", card, kCentre, {0.0f, 230.0f}, {600.0f, 330.0f});
+    ui.Icon("Star", noNewColor, "Star", kCentre, {0.0f, 0.0f}, 320.0f, kGold);
+    GameObject* newColor = ui.Hidden(ui.Box("NewColor", card, kCentre, {0.0f, 230.0f}, {600.0f, 330.0f}));
+    ui.Label("Caption", newColor, "New colour!", 52.0f, kInk, {0.0f, -10.0f}, {560.0f, 70.0f}, {0.5f, 1.0f});
+    Image* colorImage = ui.Icon("Colour", newColor, "RoundedSquare", kCentre, {0.0f, -30.0f}, 200.0f);
+    GameObject* reward = ui.Hidden(ui.Box("Reward", card, kCentre, {0.0f, 20.0f}, {500.0f, 100.0f}));
     ui.Icon("Coin", reward, "Coin", kLeft, {60.0f, 0.0f}, 90.0f, kGold);
     Text* rewardText = ui.Label("Amount", reward, "+0", 64.0f, kInk, {-60.0f, 0.0f}, {280.0f, 100.0f}, kRight,
                                 TextAnchor::MiddleRight);
@@ -612,6 +678,7 @@ void BuildInterface(Engine& engine, bool tester) {
     }
     BuildTimerPanel(ui, hud);
     BuildMoveCountPanel(ui, hud);
+    BuildTutorialBanner(ui, hud);
     BuildSettings(ui, canvas, hud);
     BuildNextLevelPopup(ui, canvas);
     BuildFailPopup(ui, canvas);

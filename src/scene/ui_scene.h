@@ -6,12 +6,18 @@
 // and key C. Also registers the 3D reward coin template ("CoinReward3D").
 //
 // Every control has a stable object name for scripted taps: NextLevelButton, TryAgainButton,
-// PlayOnButton, SettingsButton, SettingsCloseButton, SfxToggle, MusicToggle, HapticToggle,
+// PlayOnButton, SettingsButton, SettingsCloseButton, SfxToggle, MusicToggle, HapticToggle, ColorSymbolsToggle,
 // FeatureUnlockedClose, HoldToSeeBoard; tester builds add AdminMiniButton, AdminCloseButton,
 // AdminAddMoney, AdminAddTime, AdminAddMoves, AdminLevelInput and AdminLevelGo.
+#include <vector>
+
+#include "flow/level_data.h"
+#include "ui/next_level_panel.h"
+
 namespace engine {
 class Assets;
 class Engine;
+class Scene;
 }  // namespace engine
 
 namespace quayside {
@@ -27,6 +33,13 @@ inline constexpr int kAdminMoves = 10;          // AdminAddMoves
 // before its first frame; the panels register as the canvas wakes, the buttons before their
 // first frame.
 void BuildInterface(engine::Engine& engine, bool tester);
+
+// The feature strip's list: each feature announced on the popup of the level before the first
+// one that brings it, in the catalogue's order (the shipped catalogue's list by default), and
+// the scene's strips given the list of a catalogue.
+std::vector<NewFeatureInfos> FeatureList();
+std::vector<NewFeatureInfos> FeatureList(const Catalogue& catalogue);
+void UseCatalogueFeatures(engine::Scene& scene, const Catalogue& catalogue);
 
 // The 3D reward coin's template and material; BuildInterface calls it, and a second call
 // changes nothing.

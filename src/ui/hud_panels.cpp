@@ -46,7 +46,10 @@ void ProgressPanel::SetProgres(float value, float maxValue) {
     fillBarTween = UITweens::Fill(fillBar.Get(), target, 0.2f);
 }
 
-void MoveCountPanel::UpdateMoveCount() { mainText->text = FormatInt(LevelManager::MoveCount); }
+void MoveCountPanel::UpdateMoveCount() {
+    mainText->text = FormatInt(LevelManager::MoveCount);
+    mainText->color = LevelManager::MoveCount <= kFewMovesLeft ? kHudWarningColor : Color::White();
+}
 
 void TimerPanel::SetTimer(float seconds) { StartRoutine(SetTimerCor(seconds)); }
 
@@ -87,7 +90,7 @@ void TimerPanel::Update() {
         UpdateTimerText(timeRemaining);
         if (timeRemaining < kWarningSeconds && !justOnce) {
             justOnce = true;
-            mainText->color = Color::Red();
+            mainText->color = kHudWarningColor;
             TickTock(true);
         }
         return;

@@ -8,7 +8,9 @@
 // level fails with FailType::TIME) or on StopTimer. It counts scaled time in Update, so only
 // while its own component is active; the warning (red label, tick-tock) fires at most once
 // per start, on the first frame with less than ten seconds left. It holds still behind the
-// fail popup and the settings panel.
+// fail popup and the settings panel. The warning colour is a light warm red, not pure red:
+// pure red on the navy pill reads at under 2:1, this at over 4.5:1. The move counter turns the
+// same colour when three or fewer moves are left.
 #include "platform/routine/routine.h"
 #include "platform/tween/tween.h"
 #include "ui/ui_panel_base.h"
@@ -32,9 +34,16 @@ public:
     void SetProgres(float value, float maxValue);
 };
 
+// The HUD's navy pills, nearly opaque so their labels keep their contrast over any backdrop.
+inline constexpr Color kHudPillColor{0x1D / 255.0f, 0x2F / 255.0f, 0x8C / 255.0f, 0.95f};
+// The HUD's warning colour for a running-out clock or move budget.
+inline constexpr Color kHudWarningColor{1.0f, 0x9E / 255.0f, 0x8A / 255.0f, 1.0f};
+inline constexpr int kFewMovesLeft = 3;
+
 class MoveCountPanel : public UIPanelBase {
 public:
-    void UpdateMoveCount();  // LevelManager::MoveCount in digits
+    // LevelManager::MoveCount in digits, in the warning colour at kFewMovesLeft or fewer.
+    void UpdateMoveCount();
 };
 
 class TimerPanel : public UIPanelBase {

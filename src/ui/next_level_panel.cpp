@@ -95,6 +95,7 @@ void NewFeaturePanelController::UpdateVisuals() {
     const NewFeatureInfos& info = newFeatureInfos[static_cast<std::size_t>(featureIndex)];
     int needed = info.newFeatureLevelCount;
     if (rewardImage) rewardImage->sprite = info.newFeatureSprite;
+    if (featureCaption && !info.name.empty()) featureCaption->text = "Next: " + info.name;
     if (filledImage) filledImage->fillAmount = Ratio(UpgradeIndex(), needed);
     ShowProgress(UpgradeIndex(), needed);
 
@@ -136,6 +137,9 @@ void NewFeaturePanelController::OnFeatureCompleted() {
     int earned = FeatureIndex() - 1;
     if (rewardSprite && earned >= 0 && earned < static_cast<int>(newFeatureInfos.size())) {
         rewardSprite->sprite = newFeatureInfos[static_cast<std::size_t>(earned)].newFeatureSprite;
+    }
+    if (rewardName && earned >= 0 && earned < static_cast<int>(newFeatureInfos.size())) {
+        rewardName->text = newFeatureInfos[static_cast<std::size_t>(earned)].name + " unlocked!";
     }
     PlayClip(AudioEnums::SFX_UI_Upgrade_3);
 }

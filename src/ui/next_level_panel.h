@@ -46,6 +46,7 @@ protected:
 struct NewFeatureInfos {
     std::string newFeatureSprite;
     int newFeatureLevelCount = 0;  // won levels that unlock the feature
+    std::string name;              // as the strip and the unlocked notice say it ("Linked cubes")
 };
 
 class NewFeaturePanelController : public Component {
@@ -61,6 +62,8 @@ public:
     Ref<GameObject> newFeatureUnlockedPanel;
     Ref<Button> newFeatureUnlockedPanelCloseButton;
     Ref<Image> rewardSprite;
+    Ref<Text> featureCaption;  // the strip's caption: "Next: " and the feature's name
+    Ref<Text> rewardName;      // the notice's caption: the earned feature's name
 
     static int FeatureIndex();
     static void SetFeatureIndex(int value);

@@ -286,4 +286,27 @@ TEST(Cli, AGeneratedLevelIsPlayedAndWonByTheAutomaticPlayer) {
     EXPECT_NE(run.output.find("       1      1  won "), std::string::npos) << run.output;
 }
 
+// Looks never change play: the built-in player's run through the first sixteen levels of the
+// shipped catalogue (every mechanic has arrived by then) leaves the trace it left before the
+// harbour's animations, symbols and framing existed. Remake the fixture only for a change of
+// rules or flow, never for a change of looks.
+TEST(Cli, TheCataloguesAutoplayTraceIsUnchangedByTheLooks) {
+    testing_support::TempFolder folder;
+    std::string trace = folder.Path("trace.jsonl");
+    Outcome run = Quayside("--headless --autoplay --levels-to-play 16 --seed 1 --prefs " + folder.Path("prefs.json") +
+                           " --trace " + trace);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string expected = Read(QUAYSIDE_TEST_FIXTURES "/autoplay_16_levels.trace");
+    ASSERT_FALSE(expected.empty());
+    std::string actual = Read(trace);
+    if (actual == expected) return;
+    std::istringstream a(actual), e(expected);
+    std::string lineA, lineE;
+    for (int line = 1;; ++line) {
+        bool moreA = static_cast<bool>(std::getline(a, lineA)), moreE = static_cast<bool>(std::getline(e, lineE));
+        if (!moreA && !moreE) break;
+        ASSERT_EQ(lineA, lineE) << "the trace first differs at line " << line;
+    }
+}
+
 }  // namespace

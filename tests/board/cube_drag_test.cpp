@@ -3,6 +3,7 @@
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
 #include "platform/physics/physics.h"
+#include "flow/board_geometry.h"
 #include "flow/level_manager.h"
 #include "platform/render/camera.h"
 #include "scene/harbour_scene.h"
@@ -92,6 +93,43 @@ TEST_F(CubePlacementTest, OnlyLayerSevenTakesThePressAndOtherLayersHideNothing) 
     blocker->AddComponent<BoxCollider>()->size = Vec3(3.0f);
     DragCell(0, 0, 1, 0);
     EXPECT_EQ(CubeOn(1, 0), red);
+}
+
+// A finger is wider than a cube: anywhere on the cube's tile takes it, corners included, while
+// the narrow gap between two tiles and a free cell's tile take nothing.
+TEST_F(CubePlacementTest, APressAnywhereOnACubesTileTakesTheCube) {
+    // One cube a line, each taken by another spot of its tile and carried to the free cell
+    // below it by the same offset; no line fills (the boat wants green).
+    PlayLevel(testing_support::MakeLevel({"RED RED RED RED RED RED", ". . . . . .", ". . . . . ."}, {Colors::GREEN}));
+    const float edge = 0.5f * kTileSide - 0.03f;
+    const Vec3 offsets[] = {Vec3(edge, 0, edge),  Vec3(-edge, 0, edge), Vec3(edge, 0, -edge),
+                            Vec3(-edge, 0, -edge), Vec3(0, 0, -edge),    Vec3(edge, 0, 0)};
+    for (int line = 0; line < 6; ++line) {
+        const Vec3& offset = offsets[line];
+        SCOPED_TRACE(testing::Message() << offset.x << ", " << offset.z);
+        CubeController* red = CubeOn(line, 0);
+        ASSERT_TRUE(red);
+        Drag(Cell(line, 0)->gameObject().position() + offset, Cell(line, 1)->gameObject().position() + offset);
+        EXPECT_EQ(CubeOn(line, 1), red);
+    }
+    // The gap between two tiles, and a free cell's tile, take nothing.
+    for (Vec3 at : {Vec3(0.5f * kCellSpacing, 0, 0), Vec3(0.0f, 0, 0)}) {
+        int clicks = DragCube::CubeFirstClick();
+        Drag(Cell(0, 0)->gameObject().position() + at, Cell(0, 2)->gameObject().position());
+        EXPECT_EQ(DragCube::CubeFirstClick(), clicks) << at.x;
+    }
+}
+
+TEST_F(CubePlacementTest, APressOnALinkedCubesTileTakesItsWholeGroup) {
+    LevelData level = testing_support::MakeLevel({"RED BLUE . .", ". . . ."});
+    level.groups.push_back({{{0, 0}, {1, 0}}});
+    PlayLevel(level);
+    CubeController* red = CubeOn(0, 0);
+    CubeController* blue = CubeOn(1, 0);
+    Vec3 corner(0.5f * kTileSide - 0.03f, 0.0f, -(0.5f * kTileSide - 0.03f));
+    Drag(Cell(1, 0)->gameObject().position() + corner, Cell(3, 1)->gameObject().position() + corner);
+    EXPECT_EQ(CubeOn(2, 1), red);
+    EXPECT_EQ(CubeOn(3, 1), blue);
 }
 
 TEST_F(CubePlacementTest, ACubeDroppedFarOffTheBoardLandsOnTheNearestFreeCell) {

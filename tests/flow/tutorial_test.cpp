@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/core/game_object.h"
+#include "platform/render/renderers.h"
 #include "scene/tutorial_scene.h"
 #include "support/engine_fixture.h"
 #include "support/log_fragment.h"
@@ -31,20 +32,20 @@ protected:
     void SetKey(const char* key, int value) { engine->prefs().SetInt(key, value); }
 };
 
-TEST_F(TutorialTest, TheSceneHoldsTheManagerWithSixHiddenParts) {
+TEST_F(TutorialTest, TheSceneHoldsTheManagerWithSevenHiddenParts) {
     EXPECT_EQ(tutorial().gameObject().name, "TutorialManager");
-    EXPECT_EQ(Shown(), std::vector<bool>(6, false));
+    EXPECT_EQ(Shown(), std::vector<bool>(7, false));
 }
 
 TEST_F(TutorialTest, StepZeroHidesEveryPart) {
-    Show({true, true, false, true, true, true});
+    Show({true, true, false, true, true, true, true});
     tutorial().CheckTutorial(0);
-    EXPECT_EQ(Shown(), std::vector<bool>(6, false));
+    EXPECT_EQ(Shown(), std::vector<bool>(7, false));
 }
 
 TEST_F(TutorialTest, StepsWithoutAnEffectChangeNothing) {
-    const std::vector<bool> mix{true, false, true, false, true, false};
-    for (int step : {2, 3, 6, 100, -1}) {
+    const std::vector<bool> mix{true, false, true, false, true, false, true};
+    for (int step : {7, 100, -1}) {
         SCOPED_TRACE(step);
         Show(mix);
         tutorial().CheckTutorial(step);
@@ -55,7 +56,7 @@ TEST_F(TutorialTest, StepsWithoutAnEffectChangeNothing) {
 
 TEST_F(TutorialTest, StepOneShowsTheHandUntilTheFirstDragAndKeepsTheHint) {
     tutorial().CheckTutorial(1);
-    EXPECT_EQ(Shown(), (std::vector<bool>{true, false, false, false, false, true}));
+    EXPECT_EQ(Shown(), (std::vector<bool>{true, false, false, false, false, true, false}));
     Frames(30);
     EXPECT_TRUE(Part(5).activeSelf());
     SetKey("CubeFirstClick", 1);
@@ -75,7 +76,7 @@ TEST_F(TutorialTest, StepOneAfterAnEarlierRunsDragHidesTheHandAtItsFirstTest) {
 
 TEST_F(TutorialTest, StepFiveShowsTheGroupHintUntilAGroupIsPickedUp) {
     tutorial().CheckTutorial(5);
-    EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, false, true, false}));
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, false, true, false, false}));
     SetKey("CubeFirstClick", 1);  // a single cube's drag is not the gesture it waits for
     Frames(30);
     EXPECT_TRUE(Part(4).activeSelf());
@@ -84,11 +85,26 @@ TEST_F(TutorialTest, StepFiveShowsTheGroupHintUntilAGroupIsPickedUp) {
     EXPECT_FALSE(Part(4).activeSelf());
 }
 
-TEST_F(TutorialTest, LaterStepsLeaveEarlierPartsShown) {
-    tutorial().CheckTutorial(4);
-    tutorial().CheckTutorial(5);
-    EXPECT_TRUE(Part(3).activeSelf());
-    EXPECT_TRUE(Part(4).activeSelf());
+// Each mechanic's step shows its own caption alone: what an earlier level showed goes first.
+TEST_F(TutorialTest, EveryStepShowsOnlyItsOwnPart) {
+    struct Row {
+        int step;
+        int part;
+        const char* caption;
+    } rows[] = {
+        {2, 6, "Fill the boat at the quay first"}, {3, 1, "Beat the clock!"},
+        {4, 3, "Waiting cubes refill their cell"},  {5, 4, "Tied cubes move together"},
+        {6, 2, "Each drag costs a move"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        Show(std::vector<bool>(7, true));
+        tutorial().CheckTutorial(row.step);
+        std::vector<bool> expected(7, false);
+        expected[static_cast<std::size_t>(row.part)] = true;
+        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(Part(row.part).GetComponentInChildren<TextMesh>(true)->text, row.caption);
+    }
 }
 
 TEST_F(TutorialTest, ARepeatedStepWaitsTwiceHarmlessly) {

@@ -2,6 +2,9 @@
 
 #include "board/cube_controller.h"
 #include "harbour/color_manager.h"
+#include "harbour/color_symbol.h"
+
+#include <set>
 #include "harbour_fixture.h"
 
 namespace {
@@ -60,7 +63,7 @@ TEST_F(ColorTest, ACubesLogicalColourFollowsWhatItShows) {
     changer->color = Colors::PINK;
     changer->ChangeColor();
     EXPECT_EQ(cube->cubeColor, Colors::PINK);
-    EXPECT_EQ(object->GetComponent<MeshRenderer>()->sharedMaterials.at(0), Palette("Colors/PINK"));
+    EXPECT_EQ(object->GetComponentInChildren<MeshRenderer>()->sharedMaterials.at(0), Palette("Colors/PINK"));
 }
 
 TEST_F(ColorTest, ThePaletteAnswersForEveryColourFromTheColourMaterials) {
@@ -82,6 +85,50 @@ TEST_F(ColorTest, ALookupWithoutAnEntryFailsTheCallersStep) {
     EXPECT_EQ(palette->GetColor(Colors::RED), Color::Red());
     EXPECT_THROW(palette->GetColor(Colors::BLUE), engine::Error);
     EXPECT_THROW(palette->GetSprite(Colors::RED), engine::Error);
+}
+
+}  // namespace
+
+namespace {
+using namespace quayside;
+
+using CubeLookTest = testing_support::HarbourTest;
+
+// A cube's symbol follows its colour and the "Colour symbols" switch; set down, its body
+// squashes and springs back while the cube itself, with its collider, keeps its size.
+TEST_F(CubeLookTest, TheSymbolFollowsTheColourAndTheSwitchAndTheBodySquashesOnLanding) {
+    GameObject* object = scene().Instantiate(Prefab("CubeHolder"));
+    auto* cube = object->GetComponent<CubeController>();
+    cube->SetCube(Colors::RED);
+    Frames(1);
+    auto* mark = object->GetComponentInChildren<ColorSymbol>()->sprite.Get();
+    EXPECT_TRUE(mark->enabled());
+    EXPECT_EQ(mark->sprite, SymbolSpriteFor(Colors::RED));
+    cube->SetCube(Colors::PINK);
+    Frames(1);
+    EXPECT_EQ(mark->sprite, SymbolSpriteFor(Colors::PINK));
+    engine->prefs().SetInt("COLORSYMBOLS", 0);
+    Frames(1);
+    EXPECT_FALSE(mark->enabled());
+    // Every colour its own symbol.
+    std::set<std::string_view> symbols;
+    for (int c = 1; c < kColorCount; ++c) symbols.insert(SymbolSpriteFor(static_cast<Colors>(c)));
+    EXPECT_EQ(symbols.size(), static_cast<std::size_t>(kColorCount - 1));
+    EXPECT_TRUE(SymbolSpriteFor(Colors::None).empty());
+
+    GameObject* body = object->Find("Body");
+    ASSERT_TRUE(body);
+    Vec3 rest = body->localScale;
+    for (int i = 0; i < 10; ++i) {  // carried across at 3 units a second, then set down
+        object->SetPosition(object->position() + Vec3(0.05f, 0.0f, 0.0f));
+        Frames(1);
+    }
+    Frames(2);
+    EXPECT_LT(body->localScale.y, rest.y * 0.97f);
+    EXPECT_GT(body->localScale.x, rest.x);
+    EXPECT_EQ(object->localScale, Vec3(1.0f));
+    Seconds(0.4);
+    EXPECT_EQ(body->localScale, rest);
 }
 
 }  // namespace

@@ -5,18 +5,24 @@
 // screenshots/ folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 
 #include "app/script.h"
 #include "board/cube_controller.h"
+#include "board/drag_cube.h"
+#include "board/spawner.h"
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
 #include "flow/level_file.h"
 #include "flow/level_manager.h"
+#include "flow/tutorial_manager.h"
+#include "harbour/color_vision.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
@@ -99,8 +105,10 @@ struct Frame {
 
 class GameScreenshotTest : public testing_support::EngineTest {
 protected:
+    // One window and renderer for every suite of the binary: made at the first suite's start,
+    // kept to the end (a second window on the virtual display is where a run can fail).
     static void SetUpTestSuite() {
-        if (!HasDisplay()) return;
+        if (!HasDisplay() || window) return;
         WindowOptions options;
         options.width = kWidth;
         options.height = kHeight;
@@ -112,12 +120,6 @@ protected:
             delete renderer;
             renderer = nullptr;
         }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
     }
     static bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
@@ -157,13 +159,102 @@ protected:
         script.emplace(std::move(parse.commands));
     }
 
-    Frame Capture(const std::string& name) {
-        renderer->Render(scene(), kWidth, kHeight, clock().unscaledTime);
+    Frame Capture(const std::string& name, int width = kWidth, int height = kHeight) {
+        renderer->Render(scene(), width, height, clock().unscaledTime);
         Frame f;
         EXPECT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
         gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + name + ".png", f.rgba, f.width, f.height);
         EXPECT_LE(renderer->lastDrawCalls(), 50) << name;
         return f;
+    }
+    // The frame as a deuteranope sees it, kept beside the original.
+    static Frame Deuteranopia(const Frame& f, const std::string& name) {
+        // The simulation is linear in linear light: the three primaries' images, mixed per pixel
+        // through lookup tables (a tablet frame holds three million pixels).
+        static const auto tables = [] {
+            struct Tables {
+                std::array<float, 256> linear{};
+                std::array<Vec3, 3> primary{};
+                std::array<std::uint8_t, 4096> display{};
+            } t;
+            auto toLinear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+            for (int i = 0; i < 256; ++i) t.linear[static_cast<std::size_t>(i)] = toLinear(static_cast<float>(i) / 255.0f);
+            for (int c = 0; c < 3; ++c) {
+                Vec3 unit(0.0f);
+                unit[c] = 1.0f;
+                t.primary[static_cast<std::size_t>(c)] = SeenWithLinear(unit, Vision::Deuteranopia);
+            }
+            for (int i = 0; i < 4096; ++i) {
+                float v = static_cast<float>(i) / 4095.0f;
+                float d = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+                t.display[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::lround(std::clamp(d, 0.0f, 1.0f) * 255.0f));
+            }
+            return t;
+        }();
+        Frame d = f;
+        for (std::size_t i = 0; i + 3 < d.rgba.size(); i += 4) {
+            Vec3 lin = tables.linear[f.rgba[i]] * tables.primary[0] + tables.linear[f.rgba[i + 1]] * tables.primary[1] +
+                       tables.linear[f.rgba[i + 2]] * tables.primary[2];
+            for (int c = 0; c < 3; ++c) {
+                auto k = static_cast<std::size_t>(std::lround(std::clamp(lin[c], 0.0f, 1.0f) * 4095.0f));
+                d.rgba[i + static_cast<std::size_t>(c)] = tables.display[k];
+            }
+        }
+        gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + name + "_deuteranopia.png", d.rgba, d.width, d.height);
+        return d;
+    }
+    // Which points of a grid over a cube's top differ clearly from the top's own colour: the
+    // symbol's outline as the frame shows it.
+    std::vector<bool> SymbolMask(const Frame& f, const CubeController& cube) {
+        Vec3 top = cube.gameObject().position() + Vec3(0.0f, 0.29f, 0.0f);
+        std::vector<Rgb> samples;
+        constexpr int kGrid = 9;
+        for (int j = 0; j < kGrid; ++j) {
+            for (int i = 0; i < kGrid; ++i) {
+                Vec3 at = top + Vec3(-0.19f + 0.38f * static_cast<float>(i) / (kGrid - 1), 0.0f,
+                                     -0.19f + 0.38f * static_cast<float>(j) / (kGrid - 1));
+                samples.push_back(f.At(ScreenOf(at)));
+            }
+        }
+        // The face's own colour: the ring just inside its edge, where no symbol reaches.
+        float face = 0.0f;
+        for (int k = 0; k < 8; ++k) {
+            float a = static_cast<float>(k) * 0.785f + 0.39f;
+            face += Brightness(f.At(ScreenOf(top + Vec3(0.23f * std::cos(a), 0.0f, 0.23f * std::sin(a)))));
+        }
+        face /= 8.0f;
+        std::vector<bool> mask;
+        for (const Rgb& p : samples) mask.push_back(std::abs(Brightness(p) - face) > 45.0f);
+        return mask;
+    }
+    // Every cube shows a symbol, and cubes of different colours show different ones.
+    void ExpectSymbolsDrawnAndDistinct(const Frame& f, bool shown) {
+        std::map<Colors, std::vector<bool>> byColor;
+        for (const auto& line : grid()->lineGrids) {
+            for (const Ref<GridSingle>& cell : line) {
+                CubeController* cube = cell->myCube.Get();
+                // A linked cube's knot covers its symbol's middle; a spawner's count stands over its cell.
+                if (!cube || cube->multipleBox || cell->gameObject().GetComponentInChildren<Spawner>()) continue;
+                std::vector<bool> mask = SymbolMask(f, *cube);
+                float ink = static_cast<float>(std::count(mask.begin(), mask.end(), true)) / static_cast<float>(mask.size());
+                if (shown) {
+                    EXPECT_GT(ink, 0.08f) << ColorName(cube->cubeColor) << ": no symbol";
+                    EXPECT_LT(ink, 0.8f) << ColorName(cube->cubeColor) << ": a block, not a symbol";
+                } else {
+                    EXPECT_LT(ink, 0.05f) << ColorName(cube->cubeColor) << ": a symbol while they are off";
+                }
+                byColor.emplace(cube->cubeColor, mask);
+            }
+        }
+        if (!shown) return;
+        EXPECT_GE(byColor.size(), 2u);
+        for (auto a = byColor.begin(); a != byColor.end(); ++a) {
+            for (auto b = std::next(a); b != byColor.end(); ++b) {
+                int differ = 0;
+                for (std::size_t i = 0; i < a->second.size(); ++i) differ += a->second[i] != b->second[i];
+                EXPECT_GE(differ, 8) << ColorName(a->first) << " and " << ColorName(b->first) << " look alike";
+            }
+        }
     }
 
     // "Name" or "Name/Child": the first shown interface element of that name.
@@ -200,14 +291,15 @@ protected:
                 if (!cube) continue;
                 auto expected = std::find(order.begin(), order.end(), cube->cubeColor) - order.begin();
                 if (expected >= static_cast<long>(order.size())) continue;
-                Vec3 top = cube->gameObject().position() + Vec3(0.0f, 0.25f, 0.0f);
-                Vec2 p = ScreenOf(top);
-                // A ring around the top's middle, where a linked cube carries its rope's knot.
+                Vec3 top = cube->gameObject().position() + Vec3(0.0f, 0.29f, 0.0f);
+                // A ring around the top's middle, outside its symbol and the knot of a rope.
                 int matches = 0;
                 for (int i = 0; i < 8; ++i) {
-                    float a = static_cast<float>(i) * 0.785f;
-                    matches += NearestHue(f.At(p + Vec2(10.0f * std::cos(a), 7.0f * std::sin(a))), candidates) == expected;
+                    float a = static_cast<float>(i) * 0.785f + 0.39f;
+                    Vec2 p = ScreenOf(top + Vec3(0.22f * std::cos(a), 0.0f, 0.22f * std::sin(a)));
+                    matches += NearestHue(f.At(p), candidates) == expected;
                 }
+                Vec2 p = ScreenOf(top);
                 EXPECT_GE(matches, 6) << ColorName(cube->cubeColor) << " cube at " << p.x << "," << p.y;
                 ++cubes;
             }
@@ -232,7 +324,8 @@ TEST_F(GameScreenshotTest, ALevelStartsUnderTheLoadingCoverAndThenShowsItsBoardU
 
     Run(3.0);
     Frame start = Capture("game_level_start");
-    EXPECT_LT(start.Share(screen, [&](const Rgb& p) { return Distance(p, sea) < 40.0f; }), 0.3f) << "the cover is gone";
+    // The sea now shows where the cover was: shaded water, never the cover's one flat colour.
+    EXPECT_LT(start.Share(screen, [&](const Rgb& p) { return Distance(p, sea) < 4.0f; }), 0.1f) << "the cover is gone";
     ExpectCubesShowTheirColours(start);
     ExpectTextShows(start, "LevelText", Color::White());
     ExpectTextShows(start, "Time", Color::White());
@@ -325,5 +418,102 @@ TEST_F(GameScreenshotTest, WinningALevelOpensTheNextLevelPopup) {
     EXPECT_GT(popup.Share(next, [&](const Rgb& p) { return Distance(p, green) < 50.0f; }), 0.4f);
 }
 
-}  // namespace
+struct ScreenSize {
+    const char* name;
+    int width, height;
+};
 
+class GameScreensTest : public GameScreenshotTest, public testing::WithParamInterface<ScreenSize> {
+protected:
+    void SetUp() override {
+        GameScreenshotTest::SetUp();
+        if (IsSkipped()) return;
+        engine->input().SetScreenSize(GetParam().width, GetParam().height);
+    }
+    Frame Shot(const std::string& what) {
+        std::string name = "screen_" + what + "_" + GetParam().name;
+        return Capture(name, GetParam().width, GetParam().height);
+    }
+};
+
+// Level 1 and a 6 x 6 level in normal vision and as a deuteranope sees them: every cube carries
+// its colour's symbol, different colours different symbols, gone when the switch is off; and
+// the sea moves while the board stands still.
+TEST_P(GameScreensTest, LevelOneCarriesTheColourSymbolsForEveryEyeOnAMovingSea) {
+    Play(ShippedLevel("001.json"));
+    Run(3.5);
+    Frame normal = Shot("level1");
+    ExpectSymbolsDrawnAndDistinct(normal, true);
+    ExpectSymbolsDrawnAndDistinct(Deuteranopia(normal, std::string("screen_level1_") + GetParam().name), true);
+    Run(2.0);
+    Frame later = Shot("level1_2s_later");
+    Rect screen{0.0f, 0.0f, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    EXPECT_GT(later.MeanDifference(normal, screen), 0.5f) << "the sea stood still";
+    engine->prefs().SetInt("COLORSYMBOLS", 0);
+    TutorialManager::instance()->CheckTutorial(0);  // the hint's hand lies over a cube
+    Run(0.1);
+    ExpectSymbolsDrawnAndDistinct(Shot("level1_no_symbols"), false);
+}
+
+TEST_P(GameScreensTest, ASixBySixLevelCarriesTheColourSymbolsForEveryEye) {
+    Play(ShippedLevel("026.json"));
+    Run(3.5);
+    Frame normal = Shot("6x6");
+    ExpectSymbolsDrawnAndDistinct(normal, true);
+    ExpectSymbolsDrawnAndDistinct(Deuteranopia(normal, std::string("screen_6x6_") + GetParam().name), true);
+}
+
+TEST_P(GameScreensTest, AMidDrag) {
+    Play(ShippedLevel("001.json"));
+    Run(3.5);
+    CubeController* cube = nullptr;
+    for (const auto& line : grid()->lineGrids) {
+        for (const Ref<GridSingle>& cell : line) {
+            if (!cube && cell->myCube && !cell->myCube->multipleBox) cube = cell->myCube.Get();
+        }
+    }
+    ASSERT_TRUE(cube);
+    Vec2 from = ScreenOf(cube->gameObject().position());
+    Vec2 to = from + Vec2(0.0f, static_cast<float>(GetParam().height) * 0.05f);
+    float h = static_cast<float>(GetParam().height);
+    char text[160];
+    std::snprintf(text, sizeof text, "press %.0f %.0f\nmove %.0f %.0f 0.4\n", from.x, h - from.y, to.x, h - to.y);
+    Script(text);
+    Run(0.6);
+    Deuteranopia(Shot("drag"), std::string("screen_drag_") + GetParam().name);
+    EXPECT_TRUE(cube->GetComponent<DragCube>()->isDragging()) << "the cube is carried";
+}
+
+TEST_P(GameScreensTest, TheFailPopup) {
+    LevelData level = testing_support::MakeLevel({"RED . BLUE", ". YELLOW ."}, {Colors::GREEN});
+    level.levelTimeBySeconds = 2.0f;
+    Play(level);
+    Run(8.0);
+    ASSERT_TRUE(LevelManager::IsLevelFailed);
+    Frame popup = Shot("fail");
+    Deuteranopia(popup, std::string("screen_fail_") + GetParam().name);
+    ExpectTextShows(popup, "TryAgainButton/Caption", Color::White());
+}
+
+TEST_P(GameScreensTest, TheWinPopup) {
+    Play(testing_support::MakeLevel({"RED .", ". RED"}, {Colors::RED}));
+    Run(3.5);
+    Script("drag 1 1 to 0 1\n");
+    for (int i = 0; i < 40 && !LevelManager::IsLevelCompleted; ++i) Run(0.5);
+    ASSERT_TRUE(LevelManager::IsLevelCompleted);
+    Run(2.5);
+    Frame popup = Shot("win");
+    Deuteranopia(popup, std::string("screen_win_") + GetParam().name);
+    ExpectTextShows(popup, "NextLevelButton/Caption", Color::White());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GameScreensTest,
+                         testing::Values(ScreenSize{"540x960", 540, 960}, ScreenSize{"1080x1920", 1080, 1920},
+                                         ScreenSize{"1536x2048", 1536, 2048}),
+                         [](const testing::TestParamInfo<ScreenSize>& row) {
+                             std::string n = row.param.name;
+                             std::replace(n.begin(), n.end(), 'x', '_');
+                             return "Screen" + n;
+                         });
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "platform/ui/graphic.h"
 #include "scene/sound_bank.h"
 #include "support/feedback_recorder.h"
+#include "flow/tutorial_manager.h"
+#include "harbour/color_vision.h"
+#include "scene/tutorial_scene.h"
 #include "ui/hud_panels.h"
 #include "ui_fixture.h"
 
@@ -56,7 +59,7 @@ TEST_P(TimerCountDownTest, WarnsOnceBelowTenAndFailsTheFrameAfterReachingZero) {
     int warnedAt = -1, failedAt = -1;
     for (int frame = 1; frame <= c.failFrame + 5; ++frame) {
         Frames(1, c.frameSeconds);
-        if (warnedAt < 0 && label().color == Color::Red()) warnedAt = frame;
+        if (warnedAt < 0 && label().color == kHudWarningColor) warnedAt = frame;
         if (failedAt < 0 && LevelManager::IsLevelFailed) failedAt = frame;
     }
     EXPECT_EQ(warnedAt, c.warnFrame);
@@ -90,7 +93,7 @@ TEST_F(HudTest, TheLabelCountsDownWholeSecondsAndStopKeepsIt) {
     CanvasManager::StopTimer();
     Frames(40, 0.25);
     EXPECT_EQ(label().text, "00:03");
-    EXPECT_EQ(label().color, Color::Red());
+    EXPECT_EQ(label().color, kHudWarningColor);
     EXPECT_FALSE(LevelManager::IsLevelFailed);
 }
 
@@ -100,10 +103,29 @@ TEST_F(HudTest, TheLevelAndMoveCaptionsShowTheirNumbers) {
     CanvasManager::SetLevelText();
     EXPECT_EQ(Panel<ProgressPanel>(PanelType::Progress_Panel)->levelText->text, "Level 12");
     auto* moves = Panel<MoveCountPanel>(PanelType::MoveCountPanel);
-    for (auto [count, shown] : {std::pair{0, "0"}, std::pair{-1, "-1"}, std::pair{25, "25"}}) {
-        LevelManager::MoveCount = count;
+    // Three or fewer moves left: the count turns the warning colour, and back once moves are added.
+    struct Row {
+        int count;
+        const char* shown;
+        bool warns;
+    };
+    for (Row row : {Row{25, "25", false}, Row{4, "4", false}, Row{3, "3", true}, Row{0, "0", true},
+                    Row{-1, "-1", true}, Row{8, "8", false}}) {
+        LevelManager::MoveCount = row.count;
         CanvasManager::SetMoveCount(PanelType::MoveCountPanel);
-        EXPECT_EQ(moves->mainText->text, shown);
+        EXPECT_EQ(moves->mainText->text, row.shown);
+        EXPECT_EQ(moves->mainText->color, row.warns ? kHudWarningColor : Color::White()) << row.count;
+    }
+}
+
+TEST(HudColours, TheLabelsKeepTheirContrastOnThePillOverAnyBackdrop) {
+    // The pill is nearly opaque; the worst backdrop behind it is white, the best black.
+    for (const Color& backdrop : {Color::White(), Color{0.0f, 0.0f, 0.0f, 1.0f}}) {
+        float a = kHudPillColor.a;
+        Color pill{kHudPillColor.r * a + backdrop.r * (1.0f - a), kHudPillColor.g * a + backdrop.g * (1.0f - a),
+                   kHudPillColor.b * a + backdrop.b * (1.0f - a), 1.0f};
+        EXPECT_GE(ContrastRatio(kHudWarningColor, pill), 4.5f) << "the warning, backdrop " << backdrop.r;
+        EXPECT_GE(ContrastRatio(Color::White(), pill), 4.5f) << "the plain label, backdrop " << backdrop.r;
     }
 }
 
@@ -142,6 +164,34 @@ TEST_F(HudTest, TheLoadingCaptionRisesAsAWaveLetterAfterLetter) {
     Seconds(1.2);
     EXPECT_GT(caption.CharacterOffset(9).y, 0.0f);
     EXPECT_LE(caption.CharacterOffset(0).y, 10.0f);
+}
+
+}  // namespace
+
+namespace {
+using namespace quayside;
+
+// The tutorial's caption reads large on the HUD's navy (whose contrast the test above checks):
+// the banner shows the caption of the part a step shows, and goes with it.
+TEST_F(HudTest, TheTutorialBannerShowsTheShownStepsCaption) {
+    BuildTutorial(*engine);
+    Build();
+    Frames(1);
+    EXPECT_EQ(Element("Banner"), nullptr);
+    TutorialManager::instance()->CheckTutorial(1);
+    Frames(1);
+    engine::GameObject* banner = Element("Banner");
+    ASSERT_NE(banner, nullptr);
+    auto* caption = banner->Find("Caption")->GetComponent<engine::Text>();
+    EXPECT_EQ(caption->text, "Fill a line in the boat's colour");
+    EXPECT_GE(caption->fontSize, 48.0f);
+    EXPECT_EQ(caption->color, Color::White());
+    TutorialManager::instance()->CheckTutorial(6);
+    Frames(1);
+    EXPECT_EQ(caption->text, "Each drag costs a move");
+    TutorialManager::instance()->CheckTutorial(0);
+    Frames(1);
+    EXPECT_EQ(Element("Banner"), nullptr);
 }
 
 }  // namespace

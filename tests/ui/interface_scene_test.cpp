@@ -71,7 +71,7 @@ TEST_F(InterfaceTest, EveryScriptedNameIsOneObject) {
     Build(true);
     std::vector<std::string> names = {"NextLevelButton", "TryAgainButton",       "PlayOnButton",   "SettingsButton",
                                       "SettingsCloseButton", "SfxToggle",        "MusicToggle",    "HapticToggle",
-                                      "FeatureUnlockedClose", "HoldToSeeBoard"};
+                                      "ColorSymbolsToggle", "FeatureUnlockedClose", "HoldToSeeBoard"};
     names.insert(names.end(), kAdminControls.begin(), kAdminControls.end());
     for (const std::string& name : names) {
         int count = 0;
@@ -140,6 +140,9 @@ TEST_F(InterfaceTest, TheSettingsPopupSwitchesAndRemembers) {
     Tap("HapticToggle");
     EXPECT_EQ(engine->prefs().GetInt("SFX", -1), 0);
     EXPECT_EQ(engine->prefs().GetInt("HAPTIC", -1), 0);
+    EXPECT_EQ(engine->prefs().GetInt("COLORSYMBOLS", -1), -1);  // on until switched
+    Tap("ColorSymbolsToggle");
+    EXPECT_EQ(engine->prefs().GetInt("COLORSYMBOLS", -1), 0);
     Tap("SettingsCloseButton");
     EXPECT_EQ(Element("MusicToggle"), nullptr);
     EXPECT_EQ(panelEvents.back(), (std::pair<std::string, bool>{"Settings_Panel", false}));

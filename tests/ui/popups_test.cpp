@@ -1,6 +1,9 @@
 #include <string>
 
 #include "flow/currency_manager.h"
+#include "flow/level_file.h"
+#include "scene/ui_scene.h"
+#include "support/level_fixture.h"
 #include "harbour/color_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -138,10 +141,13 @@ protected:
 
 TEST_F(NextLevelTest, TheStripFillsTowardsAFeatureAndAnnouncesItWhenEarned) {
     Build();
+    strip().newFeatureInfos = {{"FeatureLinkedCubes", 3, "Linked cubes"}, {"FeatureSpawners", 5, "Spawners"}};
     engine->prefs().SetInt("UpgradeIndex", 2);  // the first feature needs 3
     Open();
     NewFeaturePanelController& s = strip();
     EXPECT_EQ(s.progressText->text, "3/3");
+    EXPECT_EQ(s.featureCaption->text, "Next: Linked cubes");
+    EXPECT_EQ(s.rewardName->text, "Linked cubes unlocked!");  // the notice names what was earned
     EXPECT_EQ(engine->prefs().GetInt("FeatureIndex"), 1);
     EXPECT_EQ(engine->prefs().GetInt("UpgradeIndex"), 0);
     ASSERT_NE(Element("FeatureUnlockedClose"), nullptr);
@@ -158,6 +164,7 @@ TEST_F(NextLevelTest, TheStripFillsTowardsAFeatureAndAnnouncesItWhenEarned) {
     Close();
     Open();
     EXPECT_EQ(s.progressText->text, "1/5");
+    EXPECT_EQ(s.featureCaption->text, "Next: Spawners");
     EXPECT_EQ(s.rewardImage->sprite, s.newFeatureInfos[1].newFeatureSprite);
     EXPECT_EQ(Element("FeatureUnlockedClose"), nullptr);
 }
@@ -170,13 +177,38 @@ TEST_F(NextLevelTest, WithEveryFeatureEarnedTheStripHidesAndTheButtonStays) {
     EXPECT_NE(Element("NextLevelButton"), nullptr);
 }
 
-TEST_F(NextLevelTest, TheFeaturesNeedMoreWonLevelsEachTime) {
-    Build();
-    const auto& features = strip().newFeatureInfos;
-    ASSERT_EQ(features.size(), 5u);
-    for (std::size_t i = 1; i < features.size(); ++i) {
-        EXPECT_GT(features[i].newFeatureLevelCount, features[i - 1].newFeatureLevelCount);
+// Each feature is announced on the popup of the level before the one that first brings it,
+// in the catalogue's order: the strip unlocks it after that many wins in a row.
+TEST_F(NextLevelTest, TheFeaturesUnlockJustBeforeTheLevelsThatBringThem) {
+    CatalogueLoad load = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
+    ASSERT_TRUE(load.catalogue);
+    std::vector<NewFeatureInfos> features = FeatureList(*load.catalogue);
+    std::vector<std::pair<std::string, int>> unlockedAfter;
+    int wins = 0;
+    for (const NewFeatureInfos& f : features) {
+        wins += f.newFeatureLevelCount;
+        unlockedAfter.emplace_back(f.name, wins);
     }
+    EXPECT_EQ(unlockedAfter, (std::vector<std::pair<std::string, int>>{
+                                 {"Linked cubes", 2}, {"Spawners", 3}, {"The clock", 4}, {"Move budgets", 5}, {"Long ropes", 14}}));
+    // The interface's own list, before a catalogue is known, is the shipped one.
+    std::vector<NewFeatureInfos> builtIn = FeatureList();
+    ASSERT_EQ(builtIn.size(), features.size());
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        EXPECT_EQ(builtIn[i].name, features[i].name);
+        EXPECT_EQ(builtIn[i].newFeatureLevelCount, features[i].newFeatureLevelCount);
+    }
+    // A feature the catalogue never brings, or brings on its first level, is not announced;
+    // one on the second level unlocks after one win.
+    Catalogue small;
+    small.levels.push_back(testing_support::MakeLevel({"RED ."}, {Colors::RED}));
+    small.levels.back().moveCount = 5;
+    small.levels.push_back(small.levels.back());
+    small.levels.back().levelTimeBySeconds = 30.0f;
+    std::vector<NewFeatureInfos> one = FeatureList(small);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].name, "The clock");
+    EXPECT_EQ(one[0].newFeatureLevelCount, 1);
 }
 
 TEST_F(NextLevelTest, ARewardAndANewColourShowWhenGiven) {

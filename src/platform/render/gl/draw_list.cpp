@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -95,6 +96,11 @@ SpriteShape SpriteShapeFromName(const std::string& name) {
     if (name == "Square") return SpriteShape::Square;
     if (name == "Ring") return SpriteShape::Ring;
     if (name == "Shadow" || name == "SoftShadow") return SpriteShape::SoftShadow;
+    if (name.rfind("Symbol/", 0) == 0) {
+        for (std::size_t i = 0; i < std::size(kSymbolSpriteNames); ++i) {
+            if (name == kSymbolSpriteNames[i]) return static_cast<SpriteShape>(static_cast<int>(SpriteShape::SymbolCircle) + static_cast<int>(i));
+        }
+    }
     return SpriteShape::RoundedSquare;
 }
 

@@ -26,8 +26,18 @@ struct MeshInstance {
 };
 
 // Sprite outlines the sprite shader draws as distance fields; other names fall back to the
-// rounded square until the game ships sprite images.
-enum class SpriteShape { RoundedSquare = 0, Circle = 1, Square = 2, Ring = 3, SoftShadow = 4 };
+// rounded square until the game ships sprite images. The symbols ("Symbol/Star" ...) are
+// simple marks that fill most of their quad, told apart by outline alone.
+enum class SpriteShape {
+    RoundedSquare = 0, Circle = 1, Square = 2, Ring = 3, SoftShadow = 4,
+    SymbolCircle = 10, SymbolTriangle, SymbolSquare, SymbolStar, SymbolDrop, SymbolDiamond, SymbolHeart,
+    SymbolPlus, SymbolHexagon, SymbolMoon, SymbolRing, SymbolCross, SymbolChevron,
+};
+// The symbols' names, in enumeration order from SymbolCircle.
+inline constexpr const char* kSymbolSpriteNames[] = {
+    "Symbol/Circle", "Symbol/Triangle", "Symbol/Square", "Symbol/Star",  "Symbol/Drop",  "Symbol/Diamond", "Symbol/Heart",
+    "Symbol/Plus",   "Symbol/Hexagon",  "Symbol/Moon",   "Symbol/Ring", "Symbol/Cross", "Symbol/Chevron",
+};
 SpriteShape SpriteShapeFromName(const std::string& name);
 
 struct SpriteInstance {

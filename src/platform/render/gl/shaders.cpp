@@ -112,7 +112,7 @@ out vec3 v_local;
 out vec3 v_localNormal;
 out vec3 v_extent;
 out float v_wave;
-)" + std::string(kWaves) + R"(
+)" + std::string(kWaves) + (surface == 1 ? std::string(kLighting) : std::string()) + R"(
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
@@ -125,10 +125,27 @@ void main() {
     v_wave = WaveHeight(world.xz, u_time, slope);
     world.y += v_wave;
     n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    // The sea covers most of the screen, so it is lit here, per vertex (its grid is fine enough
+    // for gentle swells), and its pixels only pass the colour on: lighter crests, faint drifting
+    // ripple lines, the sun's glints and the sky in the glancing water.
+    {
+        float crest = smoothstep(0.02, 0.08, v_wave);
+        vec2 p = world.xz;
+        float ripple = sin(dot(p, vec2(0.35, 1.0)) * 2.6 + u_time * 1.1 + 1.6 * sin(p.x * 0.6 + u_time * 0.4));
+        float lines = smoothstep(0.8, 1.0, ripple) * (0.5 + 0.5 * sin(p.x * 0.9 - p.y * 0.4));
+        vec3 albedo = ToLinear(mix(i_color.rgb, vec3(1.0), crest * 0.15 + lines * 0.12));
+        vec3 shaded = Shade(albedo, n, world.xyz, max(i_params.x, 0.75), 1.0);
+        vec3 v = normalize(u_cameraPos - world.xyz);
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+        shaded = mix(shaded, u_skyAmbient * 1.6, fresnel * 0.35);
+        v_color = vec4(ToDisplay(Fog(shaded, world.xyz)), 1.0);
+    }
 #endif
     v_world = world.xyz;
     v_normal = n;
+#if SURFACE != 1
     v_color = a_slot < 0.5 ? i_color : a_slot < 1.5 ? i_trim : vec4(mix(i_color.rgb, vec3(1.0, 0.97, 0.9), 0.3), 1.0);
+#endif
     v_params = i_params;
     v_lightPos = u_lightViewProj * world;
     v_extent = sqrt(s2);
@@ -190,26 +207,16 @@ vec3 Paint(vec3 albedo, inout float smoothness) {
 }
 
 void main() {
+#if SURFACE == 1
+    o_color = v_color;
+    return;
+#endif
     vec3 n = normalize(v_normal);
     float smoothness = v_params.x;
     vec3 albedo = ToLinear(Paint(v_color.rgb, smoothness));
-#if SURFACE == 1
-    // Lighter crests and faint drifting ripple lines; the sun's glints come from the normals.
-    float crest = smoothstep(0.02, 0.08, v_wave);
-    vec2 p = v_world.xz;
-    float ripple = sin(dot(p, vec2(0.35, 1.0)) * 2.6 + u_time * 1.1 + 1.6 * sin(p.x * 0.6 + u_time * 0.4));
-    float lines = smoothstep(0.93, 1.0, ripple) * (0.5 + 0.5 * sin(p.x * 0.9 - p.y * 0.4));
-    albedo = mix(albedo, vec3(1.0), crest * 0.15 + lines * 0.14);
-    smoothness = max(smoothness, 0.75);
-#endif
     float ndl = dot(n, u_lightDir);
     float shadow = ShadowAt(v_lightPos, ndl);
     vec3 color = Shade(albedo, n, v_world, smoothness, shadow);
-#if SURFACE == 1
-    vec3 v = normalize(u_cameraPos - v_world);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    color = mix(color, u_skyAmbient * 1.6, fresnel * 0.35);
-#endif
     color = mix(color, albedo * 1.15 + 0.05, v_params.y);  // the flash glows rather than lights
     o_color = vec4(ToDisplay(Fog(color, v_world)), 1.0);
 }
@@ -283,6 +290,64 @@ float RoundBox(vec2 p, vec2 halfSize, float r) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
+float Segment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a, ba = b - a;
+    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+}
+
+// The colour symbols, in a square of -1..1 with +y away from the camera (the far side of a top).
+float Symbol(int shape, vec2 p) {
+    if (shape == 10) return length(p) - 0.78;
+    if (shape == 11) {  // a triangle, point up
+        const float k = 1.7320508;
+        vec2 q = vec2(abs(p.x) - 0.85, p.y + 0.2 + 0.85 / k);
+        if (q.x + k * q.y > 0.0) q = vec2(q.x - k * q.y, -k * q.x - q.y) / 2.0;
+        q.x -= clamp(q.x, -1.7, 0.0);
+        return -length(q) * sign(q.y);
+    }
+    if (shape == 12) { vec2 q = abs(p) - vec2(0.58); return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.12; }
+    if (shape == 13) {  // a five-pointed star, point up
+        const vec2 k1 = vec2(0.809016994, -0.587785252);
+        const vec2 k2 = vec2(-k1.x, k1.y);
+        vec2 q = vec2(abs(p.x), p.y + 0.08);
+        q -= 2.0 * max(dot(k1, q), 0.0) * k1;
+        q -= 2.0 * max(dot(k2, q), 0.0) * k2;
+        q.x = abs(q.x);
+        q.y -= 0.95;
+        vec2 ba = 0.45 * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+        float h = clamp(dot(q, ba) / dot(ba, ba), 0.0, 0.95);
+        return length(q - ba * h) * sign(q.y * ba.x - q.x * ba.y);
+    }
+    if (shape == 14) {  // a drop, point up
+        const float r1 = 0.55, r2 = 0.06, len = 1.05;
+        vec2 q = vec2(abs(p.x), p.y + 0.3);
+        float b = (r1 - r2) / len, a = sqrt(1.0 - b * b);
+        float k = dot(q, vec2(-b, a));
+        if (k < 0.0) return length(q) - r1;
+        if (k > a * len) return length(q - vec2(0.0, len)) - r2;
+        return dot(q, vec2(a, b)) - r1;
+    }
+    if (shape == 15) { vec2 q = abs(p); return (q.x * 0.95 + q.y * 0.62 - 0.62 * 0.95) / length(vec2(0.95, 0.62)); }
+    if (shape == 16) {  // a heart, point down
+        vec2 q = vec2(abs(p.x), p.y) / 1.5 + vec2(0.0, 0.55);
+        float d;
+        if (q.y + q.x > 1.0) {
+            d = length(q - vec2(0.25, 0.75)) - 0.35355339;
+        } else {
+            vec2 e = q - vec2(0.0, 1.0), f = q - 0.5 * max(q.x + q.y, 0.0);
+            d = sqrt(min(dot(e, e), dot(f, f))) * sign(q.x - q.y);
+        }
+        return d * 1.5;
+    }
+    if (shape == 17) { vec2 q = abs(p); q = q.x > q.y ? q.yx : q; return max(q.x - 0.27, q.y - 0.85); }
+    if (shape == 18) { vec2 q = abs(p); return max(q.x * 0.866 + q.y * 0.5, q.y) - 0.72; }
+    if (shape == 19) { return max(length(p) - 0.8, -(length(p - vec2(0.42, 0.28)) - 0.62)); }
+    if (shape == 20) return abs(length(p) - 0.58) - 0.22;
+    if (shape == 21) { vec2 q = abs(vec2(p.x + p.y, p.x - p.y) * 0.70710678); q = q.x > q.y ? q.yx : q; return max(q.x - 0.24, q.y - 0.9); }
+    if (shape == 22) return min(Segment(p, vec2(-0.62, -0.25), vec2(0.0, 0.4)), Segment(p, vec2(0.0, 0.4), vec2(0.62, -0.25))) - 0.24;
+    return length(p) - 0.78;
+}
+
 void main() {
     int shape = int(v_params.x + 0.5);
     float aspect = max(v_params.y, 1e-3);
@@ -294,6 +359,7 @@ void main() {
     if (shape == 1) d = length(v_uv) - 0.5;
     else if (shape == 2) d = RoundBox(p, halfSize, 0.0);
     else if (shape == 3) d = abs(length(v_uv) - 0.4) - 0.1;
+    else if (shape >= 10) d = 0.5 * Symbol(shape, v_uv * 2.0);
     else d = RoundBox(p, halfSize, 0.2);
     if (shape == 4) {  // a soft contact shadow, unlit
         float a = 1.0 - smoothstep(0.0, 0.5, length(v_uv));

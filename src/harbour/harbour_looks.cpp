@@ -1,0 +1,85 @@
+#include "harbour/harbour_looks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/render/renderers.h"
+
+namespace quayside {
+namespace {
+
+constexpr float kTau = 6.2831853f;
+
+}  // namespace
+
+float PhaseOf(const Vec3& where) {
+    float h = std::sin(where.x * 12.9898f + where.z * 78.233f + where.y * 37.719f) * 43758.547f;
+    return h - std::floor(h);
+}
+
+void Bobbing::Start() {
+    _restPosition = gameObject().localPosition;
+    _restRotation = gameObject().localRotation;
+    _phase = PhaseOf(gameObject().position());
+}
+
+void Bobbing::LateUpdate() {
+    auto t = static_cast<float>(Time::time());
+    float a = kTau * (t / period + _phase);
+    GameObject& o = gameObject();
+    o.localPosition = _restPosition + Vec3(0.0f, height * std::sin(a), 0.0f);
+    o.localRotation = _restRotation * Euler(pitchDegrees * std::sin(a * 0.5f + 1.3f), 0.0f, rollDegrees * std::cos(a));
+}
+
+void IdleFidget::Start() {
+    _restRotation = gameObject().localRotation;
+    _phase = PhaseOf(gameObject().position());
+    for (const Ref<SpriteRenderer>& eye : eyes) _eyeSizes.push_back(eye ? eye->size : Vec2(0.0f));
+}
+
+void IdleFidget::LateUpdate() {
+    auto t = static_cast<float>(Time::time());
+    float sway = std::sin(kTau * (t / swayPeriod + _phase));
+    // Weight from foot to foot: a lean to one side and back, eased at the turns.
+    gameObject().localRotation = _restRotation * Euler(0.0f, 0.0f, swayDegrees * sway * std::abs(sway));
+    float cycle = std::fmod(t + _phase * blinkEvery, blinkEvery + _phase);
+    float open = cycle < blinkSeconds ? 0.15f : 1.0f;
+    for (std::size_t i = 0; i < eyes.size() && i < _eyeSizes.size(); ++i) {
+        if (SpriteRenderer* eye = eyes[i].Get()) eye->size = {_eyeSizes[i].x, _eyeSizes[i].y * open};
+    }
+}
+
+void SettleSquash::Start() {
+    _restScale = gameObject().localScale;
+    if (GameObject* parent = gameObject().parent()) _lastParentPosition = parent->position();
+}
+
+void SettleSquash::LateUpdate() {
+    GameObject* parent = gameObject().parent();
+    float dt = Time::deltaTime();
+    if (parent && dt > 0.0f) {
+        Vec3 now = parent->position();
+        float speed = glm::length(now - _lastParentPosition) / dt;
+        _lastParentPosition = now;
+        if (speed > movingSpeed) {
+            _moving = true;
+        } else if (_moving && speed < 0.05f) {
+            _moving = false;
+            _age = 0.0f;
+        }
+    }
+    if (_age < 0.0f) return;
+    _age += dt;
+    float u = std::min(_age / seconds, 1.0f);
+    // Down at once, then a damped spring back past rest and home.
+    float squash = amount * std::exp(-4.0f * u) * std::cos(u * kTau * 0.75f) * (1.0f - u);
+    gameObject().localScale = _restScale * Vec3(1.0f + 0.5f * squash, 1.0f - squash, 1.0f + 0.5f * squash);
+    if (u >= 1.0f) {
+        gameObject().localScale = _restScale;
+        _age = -1.0f;
+    }
+}
+
+}  // namespace quayside

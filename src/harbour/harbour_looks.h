@@ -1,0 +1,77 @@
+#pragma once
+// Small motions that keep the harbour alive between moves. Each moves only the visual child
+// it sits on, never an object the game reads, and each takes its own phase from where it
+// stands rather than from the game's random generator, so play is the same with or without them.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+
+namespace quayside {
+using namespace engine;
+
+// Rides the swell: a slow rise and fall with a little roll and pitch (a boat's hull).
+class Bobbing : public Component {
+public:
+    float height = 0.03f;        // world units, up and down from the rest pose
+    float rollDegrees = 2.2f;
+    float pitchDegrees = 0.9f;
+    float period = 2.6f;         // seconds for one rise and fall
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    Vec3 _restPosition{0.0f};
+    Quat _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float _phase = 0.0f;
+};
+
+// A waiting passenger: shifts its weight from foot to foot and now and then blinks.
+class IdleFidget : public Component {
+public:
+    std::vector<Ref<SpriteRenderer>> eyes;
+    float swayDegrees = 4.0f;
+    float swayPeriod = 2.2f;
+    float blinkEvery = 3.4f;     // seconds between blinks, shifted per passenger
+    float blinkSeconds = 0.14f;
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    Quat _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<Vec2> _eyeSizes;
+    float _phase = 0.0f;
+};
+
+// A small squash when the thing it sits under comes to rest after moving (a cube set down on
+// its cell): flattened and widened a little, then springing back. It watches its parent's
+// position only; the parent, with its collider, is never scaled.
+class SettleSquash : public Component {
+public:
+    float amount = 0.16f;     // the flattening at its deepest, as a share of the height
+    float seconds = 0.28f;
+    float movingSpeed = 0.6f;  // world units per second above which the parent counts as moving
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    Vec3 _restScale{1.0f};
+    Vec3 _lastParentPosition{0.0f};
+    bool _moving = false;
+    float _age = -1.0f;  // seconds since the squash began; below 0 none runs
+};
+
+// A phase in [0, 1) that differs from place to place: the looks' stand-in for a random draw.
+float PhaseOf(const Vec3& where);
+
+}  // namespace quayside
