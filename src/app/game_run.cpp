@@ -112,7 +112,7 @@ GameRun::~GameRun() {
 std::optional<int> GameRun::Step(double unscaledSeconds) {
     engine::Engine& engine = *_engine;
     if (_hasEnd && engine.clock().unscaledTime + engine::kTimeEpsilon >= _endSeconds) return 0;
-    if (_deviceAudio) _deviceAudio->Open();  // once; later calls do nothing
+    OpenAudio();
     if (_script) {
         if (auto error = _script->Step(engine)) {
             std::cerr << "quayside: " << _options.scriptPath << ": " << *error << "\n";

@@ -27,6 +27,11 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     engine::Engine& engine() { return *_engine; }
+    // Opens the sound device (waiting for the sound bank) if the run is heard; once, and by the
+    // first Step at the latest. A run kept to real time opens it before it starts its clock.
+    void OpenAudio() {
+        if (_deviceAudio) _deviceAudio->Open();
+    }
 
     // One frame: this frame's scripted input, then the engine's frame of the given length.
     // Returns the exit code once the run is over: 2 when a script command fails (its message

@@ -44,6 +44,7 @@ int RunGame(const Options& options) {
         return code != 0 ? code : lost;
     }
 
+    run->OpenAudio();
     auto wallStart = std::chrono::steady_clock::now();
     std::optional<int> result;
     while (!stopRequested && !(result = run->Step(options.frameSeconds))) {

@@ -25,10 +25,6 @@ void Storage(GLuint texture, GLenum internalFormat, GLenum format, int width, in
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-std::string CacheFile(const std::string& folder, int cell) {
-    return folder + "/icon-atlas-" + std::to_string(cell) + ".bin";
-}
-
 }  // namespace
 
 IconAtlas::~IconAtlas() {
@@ -80,7 +76,11 @@ std::uint64_t IconAtlas::CacheKey(int cell) const {
 // The cache holds every mipmap level, base then tint, so a start uploads them as they are
 // rather than have the driver filter them again (slow on a software renderer). Reading
 // textures back needs desktop GL; elsewhere the atlas is painted every run.
+#if !QUAYSIDE_GL_ES
 namespace {
+std::string CacheFile(const std::string& folder, int cell) {
+    return folder + "/icon-atlas-" + std::to_string(cell) + ".bin";
+}
 int LevelCount(int width, int height) {
     int levels = 1;
     while ((width | height) >> levels) ++levels;
@@ -90,6 +90,7 @@ std::size_t LevelPixels(int width, int height, int level) {
     return static_cast<std::size_t>(std::max(1, width >> level)) * static_cast<std::size_t>(std::max(1, height >> level));
 }
 }  // namespace
+#endif
 
 bool IconAtlas::LoadCached(int cell) {
 #if QUAYSIDE_GL_ES
