@@ -159,7 +159,10 @@ TEST(Hardening, AStoreHoldingWhatTheStoreCannotHoldIsMovedAsideOnceAndDefaultsUs
 
 TEST(Hardening, CountersAtTheIntegerMaximumStayThereAndBreakNothingElse) {
     TempFolder folder;
+    // The second level brings a move budget, so the first one's win counts towards a feature.
     std::string catalogue = TwoLevelCatalogue(folder);
+    folder.Write("levels/b.json",
+                 R"({"moveCount": 9, "boatColors": ["BLUE", "RED"], "board": ["BLUE RED .", ". BLUE RED"]})");
     std::string prefs = folder.Write("prefs.json", R"({"int": {"PermenantLevelCount": 2147483647,
         "UpgradeIndex": 2147483647, "CompletedBridgeCount": 2147483647, "CubeFirstClick": 2147483647}})");
     auto run = RunQuayside("--headless --autoplay --levels-to-play 2 --levels " + catalogue + " --prefs " + prefs);
@@ -235,17 +238,19 @@ TEST(Hardening, ATraceOrAnalyticsWriteThatFailsIsReportedAndFailsTheRun) {
 
     // A reader that leaves after the first byte: a later write meets a broken pipe. The reader
     // holds the pipe open before the game starts, with a writer of its own so that it sees no
-    // end before the game writes (neither end passes to the game); the long run writes long
-    // after it left.
+    // end before the game writes (neither end passes to the game). The pipe holds one page, and
+    // the automatic player's run writes far more, so the game is still writing when it leaves,
+    // however the two are scheduled.
     std::string fifo = folder.Path("trace-pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
     int keeper = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(keeper, 0);
     std::thread game([&] {
-        run = RunQuayside("--headless --seconds 3600 --trace " + fifo + " --levels " + catalogue + " --prefs " +
-                          folder.Path("p.json"));
+        run = RunQuayside("--headless --autoplay --levels-to-play 40 --trace " + fifo + " --levels " + catalogue +
+                          " --prefs " + folder.Path("p.json"));
     });
     pollfd waiting{reader, POLLIN, 0};
     char byte = 0;
