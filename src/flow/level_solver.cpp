@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <queue>
 #include <utility>
 
@@ -14,329 +14,7 @@
 namespace quayside {
 namespace {
 
-// Positions are copied for every move tried, so they are small fixed-size arrays; a linked
-// cube's id shares a byte with its colour.
-constexpr int kMaxCells = kSolverMaxCells;
-constexpr int kMaxSpawners = kSolverMaxSpawners;
-constexpr int kMaxSpawnerCubes = 255;
-constexpr int kMaxGroupedCubes = kSolverMaxLinkedCubes;
-constexpr int kMaxGroups = kSolverMaxLinkedCubes;
-constexpr int kMaxBoats = 255;
-
-// Free cells closer than this to equally far are a tie that the scene's rounding may break
-// either way; a move whose outcome hangs on one is never played.
-constexpr double kTieUnits = 1e-3;
-
-// A cell: 0 when free; else the cube's colour in the low four bits and, above them, the id of
-// a cube still linked in a group (1-based; 0 for a single cube).
-using Cell = std::uint8_t;
-
-Colors ColourOf(Cell v) { return static_cast<Colors>(v & 0xF); }
-int IdOf(Cell v) { return v >> 4; }
-Cell MakeCell(Colors colour, int id) { return static_cast<Cell>(static_cast<int>(colour) | (id << 4)); }
-
-struct Position {
-    std::array<Cell, kMaxCells> cells{};                // by the board's cell order
-    std::array<std::uint8_t, kMaxSpawners> released{};  // cubes each spawner has let go
-    std::uint8_t boat = 0;                              // the active boat's index
-};
-
-struct GroupedCube {
-    int group = 0;
-    CellRef home;  // where the level starts it; offsets within the group come from these
-};
-
-// The level as the search sees it. Cells are numbered in the board's own order (lines in
-// order, cells in order within a line), which is also the order that breaks distance ties.
-struct Model {
-    int cellCount = 0;
-    std::vector<CellRef> refs;
-    std::vector<BoardPoint> points;
-    std::vector<std::vector<int>> cellAt;  // [line][cell] -> number, or -1 where there is no cell
-    std::vector<std::vector<int>> lines;   // numbers of each line's cells, in cell order
-    std::vector<int> spawnerAt;            // per cell: its spawner, or -1
-    std::vector<std::vector<Colors>> spawnerCubes;
-    std::vector<BoardPoint> spawnerPoints;
-    std::vector<GroupedCube> grouped;          // by id - 1
-    std::vector<std::vector<int>> groupIds;    // per group: its cubes' ids, in the level's order
-    std::vector<Colors> boats;
-    int shortestLine = 0;
-    int moveLimit = INT_MAX;
-    float secondsLimit = 0.0f;  // 0: none
-
-    int CellNumber(int line, int cell) const {
-        if (line < 0 || line >= static_cast<int>(cellAt.size())) return -1;
-        const auto& column = cellAt[static_cast<std::size_t>(line)];
-        if (cell < 0 || cell >= static_cast<int>(column.size())) return -1;
-        return column[static_cast<std::size_t>(cell)];
-    }
-};
-
-// The board's geometry is the level builder's (a test compares it with a built level).
-std::vector<BoardPoint> SpawnerPoints(const LevelData& level) {
-    std::vector<BoardPoint> points;
-    for (const SpawnerRow& row : SpawnerRows(level)) points.push_back({row.x, row.z});
-    return points;
-}
-
-bool BuildModel(const LevelData& level, Model& m) {
-    m.cellAt.assign(level.lines.size(), {});
-    m.lines.assign(level.lines.size(), {});
-    for (int line = 0; line < level.lineCount(); ++line) {
-        const auto& cells = level.lines[static_cast<std::size_t>(line)];
-        m.cellAt[static_cast<std::size_t>(line)].assign(cells.size(), -1);
-        for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
-            if (!cells[static_cast<std::size_t>(cell)].exists) continue;
-            m.cellAt[static_cast<std::size_t>(line)][static_cast<std::size_t>(cell)] = m.cellCount++;
-            m.lines[static_cast<std::size_t>(line)].push_back(m.cellCount - 1);
-            m.refs.push_back({line, cell});
-            m.points.push_back(SolverCellPoint(level, {line, cell}));
-        }
-    }
-    std::erase_if(m.lines, [](const std::vector<int>& cells) { return cells.empty(); });
-    if (m.cellCount == 0 || m.cellCount > kMaxCells || level.spawners.size() > kMaxSpawners) return false;
-    if (level.boatColors.size() > kMaxBoats) return false;
-
-    m.spawnerAt.assign(static_cast<std::size_t>(m.cellCount), -1);
-    m.spawnerPoints = SpawnerPoints(level);
-    for (std::size_t s = 0; s < level.spawners.size(); ++s) {
-        const SpawnerSpec& spec = level.spawners[s];
-        int at = m.CellNumber(spec.cell.line, spec.cell.cell);
-        if (at < 0 || spec.cubes.size() > kMaxSpawnerCubes) return false;
-        m.spawnerAt[static_cast<std::size_t>(at)] = static_cast<int>(s);
-        m.spawnerCubes.push_back(spec.cubes);
-    }
-    for (std::size_t g = 0; g < level.groups.size(); ++g) {
-        m.groupIds.emplace_back();
-        for (CellRef home : level.groups[g].cubes) {
-            int at = m.CellNumber(home.line, home.cell);
-            if (at < 0 || level.at(home).cube == Colors::None) return false;
-            m.grouped.push_back({static_cast<int>(g), home});
-            m.groupIds.back().push_back(static_cast<int>(m.grouped.size()));
-        }
-    }
-    if (m.grouped.size() > kMaxGroupedCubes || m.groupIds.size() > kMaxGroups) return false;
-
-    m.boats = level.boatColors;
-    m.shortestLine = INT_MAX;
-    for (const auto& cells : m.lines) m.shortestLine = std::min(m.shortestLine, static_cast<int>(cells.size()));
-    m.moveLimit = SolverMoveLimit(level.moveCount);
-    m.secondsLimit = level.levelTimeBySeconds;
-    return true;
-}
-
-Position StartPosition(const LevelData& level, const Model& m) {
-    Position p;
-    for (int i = 0; i < m.cellCount; ++i) {
-        const CellSpec& spec = level.at(m.refs[static_cast<std::size_t>(i)]);
-        p.cells[static_cast<std::size_t>(i)] = spec.cube == Colors::None ? 0 : MakeCell(spec.cube, 0);
-    }
-    for (std::size_t id = 1; id <= m.grouped.size(); ++id) {
-        CellRef home = m.grouped[id - 1].home;
-        int at = m.CellNumber(home.line, home.cell);
-        Cell& v = p.cells[static_cast<std::size_t>(at)];
-        v = MakeCell(ColourOf(v), static_cast<int>(id));
-    }
-    return p;
-}
-
-// ---- The board's rules ----
-
-// Unplayable: a drop the model does not trust the scene to play as it does, so the search
-// leaves it out (a tie the scene's rounding could break either way, a released cube left
-// stranded, a group that does not fit).
-enum class Result { Settled, Won, Lost, Unplayable };
-
-constexpr int kNoCell = -1;
-constexpr int kTie = -2;
-
-Cell At(const Position& p, int cell) { return p.cells[static_cast<std::size_t>(cell)]; }
-Cell& At(Position& p, int cell) { return p.cells[static_cast<std::size_t>(cell)]; }
-
-bool IsFull(const Model& m, const Position& p) {
-    for (int i = 0; i < m.cellCount; ++i) {
-        if (!At(p, i)) return false;
-    }
-    return true;
-}
-
-// The first line (smallest x) whose cells all hold cubes of this colour, or -1.
-int FullLineOf(const Model& m, const Position& p, Colors colour) {
-    for (std::size_t line = 0; line < m.lines.size(); ++line) {
-        bool full = true;
-        for (int cell : m.lines[line]) {
-            Cell v = At(p, cell);
-            if (!v || ColourOf(v) != colour) {
-                full = false;
-                break;
-            }
-        }
-        if (full) return static_cast<int>(line);
-    }
-    return -1;
-}
-
-// Where a cube let go at `from` lands: the nearest free cell, earlier cells winning exact ties.
-int NearestFree(const Model& m, const Position& p, BoardPoint from) {
-    int best = kNoCell;
-    double bestDistance = 0.0;
-    bool tied = false;
-    for (int i = 0; i < m.cellCount; ++i) {
-        if (At(p, i)) continue;
-        BoardPoint c = m.points[static_cast<std::size_t>(i)];
-        double d = std::hypot(static_cast<double>(c.x) - from.x, static_cast<double>(c.z) - from.z);
-        if (best == kNoCell || d < bestDistance - kTieUnits) {
-            best = i;
-            bestDistance = d;
-            tied = false;
-        } else if (d < bestDistance + kTieUnits) {
-            tied = true;
-            bestDistance = std::min(bestDistance, d);
-        }
-    }
-    return tied ? kTie : best;
-}
-
-// The spawner's next cube, taken from its row; None when the row is empty.
-Colors TakeSpawnerCube(const Model& m, Position& p, int spawner) {
-    if (spawner < 0) return Colors::None;
-    auto& released = p.released[static_cast<std::size_t>(spawner)];
-    const auto& cubes = m.spawnerCubes[static_cast<std::size_t>(spawner)];
-    if (released >= cubes.size()) return Colors::None;
-    return cubes[released++];
-}
-
-// A group left with one cube unlinks it: it is a single cube from then on.
-void UnlinkLoneCubes(const Model& m, Position& p) {
-    for (const auto& ids : m.groupIds) {
-        int present = 0;
-        int last = kNoCell;
-        for (int i = 0; i < m.cellCount; ++i) {
-            int id = IdOf(At(p, i));
-            if (id > 0 && std::find(ids.begin(), ids.end(), id) != ids.end()) {
-                ++present;
-                last = i;
-            }
-        }
-        if (present == 1) At(p, last) = MakeCell(ColourOf(At(p, last)), 0);
-    }
-}
-
-// The active boat takes the line; its cubes leave their groups as they close, then the cells
-// free up one by one in line order, each spawner on them letting go of its next cube. Each
-// such cube lands before the next cell frees, and 0.1 s after it lands the board checks: with
-// the boarding boat still at the quay, a full board then loses unless some line is full of that
-// boat's colour. After the last boat the level is won before that loss could come.
-Result CompleteLine(const Model& m, Position& p, int line) {
-    Colors colour = m.boats[p.boat];
-    bool lastBoat = p.boat + 1u == m.boats.size();
-    const auto& cells = m.lines[static_cast<std::size_t>(line)];
-    for (int cell : cells) At(p, cell) = MakeCell(ColourOf(At(p, cell)), 0);
-    UnlinkLoneCubes(m, p);
-    for (int cell : cells) {
-        At(p, cell) = 0;
-        int spawner = m.spawnerAt[static_cast<std::size_t>(cell)];
-        Colors next = TakeSpawnerCube(m, p, spawner);
-        if (next == Colors::None) continue;
-        int landing = NearestFree(m, p, m.spawnerPoints[static_cast<std::size_t>(spawner)]);
-        if (landing == kTie) return Result::Unplayable;
-        At(p, landing) = MakeCell(next, 0);
-        if (!lastBoat && IsFull(m, p) && FullLineOf(m, p, colour) < 0) return Result::Lost;
-    }
-    ++p.boat;
-    return Result::Settled;
-}
-
-// The board's checks until nothing more happens: each boat in turn takes the first full line
-// of its colour; a full board with no such line loses.
-Result Settle(const Model& m, Position& p, int& boardings) {
-    while (p.boat < m.boats.size()) {
-        int line = FullLineOf(m, p, m.boats[p.boat]);
-        if (line < 0) return IsFull(m, p) ? Result::Lost : Result::Settled;
-        ++boardings;
-        if (Result r = CompleteLine(m, p, line); r != Result::Settled) return r;
-    }
-    return Result::Won;
-}
-
-// Released cubes all look for a cell in the same frame, before any of them has landed, so
-// two that pick the same cell leave the second stranded beside the board: such a move is
-// never played.
-Result ReleaseAll(const Model& m, Position& p, const std::vector<int>& spawners) {
-    std::array<std::pair<int, Colors>, kMaxGroupedCubes + 1> landings;
-    std::size_t count = 0;
-    for (int spawner : spawners) {
-        Colors next = TakeSpawnerCube(m, p, spawner);
-        if (next == Colors::None) continue;
-        int landing = NearestFree(m, p, m.spawnerPoints[static_cast<std::size_t>(spawner)]);
-        if (landing < 0) return Result::Unplayable;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (landings[k].first == landing) return Result::Unplayable;
-        }
-        landings[count++] = {landing, next};
-    }
-    for (std::size_t k = 0; k < count; ++k) At(p, landings[k].first) = MakeCell(landings[k].second, 0);
-    return Result::Settled;
-}
-
-// The cells of the group's cubes still linked, leader first (the first in the level's order).
-std::vector<int> GroupCells(const Model& m, const Position& p, int group) {
-    std::vector<int> cells;
-    for (int id : m.groupIds[static_cast<std::size_t>(group)]) {
-        for (int i = 0; i < m.cellCount; ++i) {
-            if (IdOf(At(p, i)) == id) {
-                cells.push_back(i);
-                break;
-            }
-        }
-    }
-    return cells;
-}
-
-// A drag of a single cube onto a free cell, or of a group whose leader goes onto `to` and
-// every other cube onto the cell at its offset. False when the drop is not one to play.
-bool Drop(const Model& m, Position& p, int from, int to, std::vector<int>& leftSpawners) {
-    Cell picked = At(p, from);
-    int id = IdOf(picked);
-    if (id == 0) {
-        if (At(p, to)) return false;
-        At(p, from) = 0;
-        At(p, to) = picked;
-        leftSpawners.push_back(m.spawnerAt[static_cast<std::size_t>(from)]);
-        return true;
-    }
-    const GroupedCube& leader = m.grouped[static_cast<std::size_t>(id - 1)];
-    std::vector<int> cells = GroupCells(m, p, leader.group);
-    CellRef target = m.refs[static_cast<std::size_t>(to)];
-    std::vector<int> landing;
-    std::vector<Cell> values;
-    for (int cell : cells) {
-        const GroupedCube& cube = m.grouped[static_cast<std::size_t>(IdOf(At(p, cell)) - 1)];
-        int at = m.CellNumber(target.line + cube.home.line - leader.home.line,
-                              target.cell + cube.home.cell - leader.home.cell);
-        if (at < 0) return false;
-        landing.push_back(at);
-        values.push_back(At(p, cell));
-    }
-    for (int cell : cells) At(p, cell) = 0;
-    for (int at : landing) {
-        if (At(p, at)) return false;
-    }
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        At(p, landing[k]) = values[k];
-        if (cells[k] != landing[k]) leftSpawners.push_back(m.spawnerAt[static_cast<std::size_t>(cells[k])]);
-    }
-    return true;
-}
-
-Result Play(const Model& m, Position& p, int from, int to, int& boardings) {
-    std::vector<int> leftSpawners;
-    if (!Drop(m, p, from, to, leftSpawners)) return Result::Unplayable;
-    if (Result r = ReleaseAll(m, p, leftSpawners); r != Result::Settled) return r;
-    return Settle(m, p, boardings);
-}
-
-// ---- Search ----
+// ---- The estimate ----
 
 struct Estimate {
     bool isDead = false;
@@ -353,27 +31,29 @@ struct LineCounts {
     int singles = 0;
     std::array<std::uint8_t, kColorCount> cubesOf{};    // by colour
     std::array<std::uint8_t, kColorCount> singlesOf{};  // by colour
-    std::array<std::uint16_t, kMaxGroups> groupColours{};  // per group: a bit per colour it has here
-    unsigned groups = 0;                                    // a bit per group with a cube here
+    std::array<std::uint16_t, kRulesMaxLinkedCubes + 1> pieceColours{};  // per leader id: a bit per colour it has here
+    unsigned pieces = 0;                                                  // a bit per leader id with a cube here
 };
 
-void CountLines(const Model& m, const Position& p, std::vector<LineCounts>& counts) {
-    counts.assign(m.lines.size(), LineCounts{});
-    for (std::size_t line = 0; line < m.lines.size(); ++line) {
-        LineCounts& c = counts[line];
-        c.cells = static_cast<int>(m.lines[line].size());
-        for (int cell : m.lines[line]) {
-            Cell v = At(p, cell);
+void CountLines(const BoardRules& rules, const BoardState& s, std::vector<LineCounts>& counts) {
+    counts.assign(static_cast<std::size_t>(rules.lineCount()), LineCounts{});
+    for (int line = 0; line < rules.lineCount(); ++line) {
+        LineCounts& c = counts[static_cast<std::size_t>(line)];
+        c.cells = static_cast<int>(rules.LineCells(line).size());
+        for (int cell : rules.LineCells(line)) {
+            std::uint8_t v = s.cells[static_cast<std::size_t>(cell)];
             if (!v) {
                 ++c.free;
                 continue;
             }
-            auto colour = static_cast<std::size_t>(ColourOf(v));
+            auto colour = static_cast<std::size_t>(CubeColour(v));
             ++c.cubesOf[colour];
-            if (int id = IdOf(v)) {
-                auto group = static_cast<std::size_t>(m.grouped[static_cast<std::size_t>(id - 1)].group);
-                c.groupColours[group] = static_cast<std::uint16_t>(c.groupColours[group] | (1u << colour));
-                c.groups |= 1u << group;
+            int id = LinkId(v);
+            int leader = id ? s.leader[static_cast<std::size_t>(id)] : 0;
+            if (leader) {
+                c.pieceColours[static_cast<std::size_t>(leader)] =
+                    static_cast<std::uint16_t>(c.pieceColours[static_cast<std::size_t>(leader)] | (1u << colour));
+                c.pieces |= 1u << leader;
             } else {
                 ++c.singles;
                 ++c.singlesOf[colour];
@@ -389,6 +69,7 @@ struct LineNeed {
     int guide = 0;
     int drags = 0;
     int fills = 0;
+    int wrongSingles = 0;
 };
 
 LineNeed NeedOf(const LineCounts& c, Colors colour) {
@@ -397,10 +78,11 @@ LineNeed NeedOf(const LineCounts& c, Colors colour) {
     LineNeed need;
     need.guide = c.free + 2 * wrong;
     need.fills = c.free + wrong;
-    need.drags = c.singles - c.singlesOf[k];
-    for (unsigned groups = c.groups; groups != 0; groups &= groups - 1) {
-        auto group = static_cast<std::size_t>(__builtin_ctz(groups));
-        if (c.groupColours[group] & ~(1u << k)) ++need.drags;
+    need.wrongSingles = c.singles - c.singlesOf[k];
+    need.drags = need.wrongSingles;
+    for (unsigned pieces = c.pieces; pieces != 0; pieces &= pieces - 1) {
+        auto piece = static_cast<std::size_t>(__builtin_ctz(pieces));
+        if (c.pieceColours[piece] & ~(1u << k)) ++need.drags;
     }
     return need;
 }
@@ -408,389 +90,573 @@ LineNeed NeedOf(const LineCounts& c, Colors colour) {
 // The most one move does towards filling a line: a single cube is taken out of the line or
 // brought in, and the spawner on the cell it leaves may let one more cube fly in; a group of k
 // is one unit to take out, brings in up to k and may free up to k spawners' cubes.
-int MostProgressPerMove(const Model& m, const Position& p) {
-    bool anyWaiting = false;
-    for (std::size_t s = 0; s < m.spawnerCubes.size(); ++s) {
-        if (p.released[s] < m.spawnerCubes[s].size()) anyWaiting = true;
-    }
-    std::array<int, kMaxGroups> linked{};
-    for (int i = 0; i < m.cellCount; ++i) {
-        if (int id = IdOf(At(p, i))) ++linked[static_cast<std::size_t>(m.grouped[static_cast<std::size_t>(id - 1)].group)];
-    }
+int MostProgressPerMove(const BoardRules& rules, const BoardState& s, bool anyWaiting) {
+    std::array<int, kRulesMaxLinkedCubes + 1> linked{};
+    for (int id = 1; id <= rules.linkedCubeCount(); ++id) ++linked[s.leader[static_cast<std::size_t>(id)]];
+    linked[0] = 0;
     int largest = *std::max_element(linked.begin(), linked.end());
     int single = anyWaiting ? 2 : 1;
     int group = largest >= 2 ? 1 + largest * (anyWaiting ? 2 : 1) : 0;
     return std::max(single, group);
 }
 
-// How far ahead the guide plans lines for the boats after the active one.
+// How far ahead the guide plans lines for the boats after the active one, and how many boats
+// the counting bound below assigns lines to.
 constexpr std::size_t kGuideBoats = 3;
+constexpr int kBoundBoats = 4;
+
+// A bound over the next boats together. Each boat takes a line. A line's first use needs every
+// wrong single cube in it dragged out (one drag each) and every cell not yet holding the boat's
+// colour filled; a line used again after it boarded needs all its cells filled. A fill is a
+// cube's last drag or a spawner's release (at most the cubes of that colour still waiting).
+// One drag takes at most one cube out and brings one in, except that the cubes of a group
+// share drags (at most its size less one), so
+//   moves >= (outs + fills by drags - shared) / 2.
+// The smallest over every way of giving lines to the boats bounds the moves still needed.
+class CountingBound {
+public:
+    CountingBound(const BoardRules& rules, const BoardState& s, const std::vector<LineCounts>& counts,
+                  const std::array<int, kColorCount>& waiting)
+        : _rules(rules), _s(s), _counts(counts), _waiting(waiting) {
+        int boatsLeft = static_cast<int>(rules.boats().size()) - s.boat;
+        _boats = std::min(kBoundBoats, boatsLeft);
+        for (int id = 1; id <= rules.linkedCubeCount(); ++id) {
+            if (s.leader[static_cast<std::size_t>(id)] && s.leader[static_cast<std::size_t>(id)] != id) ++_shared;
+        }
+    }
+
+    int Moves() {
+        if (_boats <= 0) return 0;
+        _best = INT_MAX;
+        Assign(0, 0u, 0, INT_MAX);
+        if (_best == INT_MAX) return 0;
+        return std::max(0, (_best - _shared + 1) / 2);
+    }
+
+private:
+    int Cost(int outs) const {
+        int fills = 0;
+        for (int c = 0; c < kColorCount; ++c) fills += std::max(0, _fills[static_cast<std::size_t>(c)] - _waiting[static_cast<std::size_t>(c)]);
+        return outs + fills;
+    }
+
+    void Assign(int boat, unsigned used, int outs, int shortestUsed) {
+        if (Cost(outs) >= _best) return;  // the costs only grow
+        if (boat == _boats) {
+            _best = Cost(outs);
+            return;
+        }
+        Colors colour = _rules.boats()[static_cast<std::size_t>(_s.boat + boat)];
+        auto k = static_cast<std::size_t>(colour);
+        for (int line = 0; line < _rules.lineCount(); ++line) {
+            if ((used >> line) & 1u) continue;
+            const LineCounts& c = _counts[static_cast<std::size_t>(line)];
+            LineNeed need = NeedOf(c, colour);
+            _fills[k] += need.fills;
+            Assign(boat + 1, used | (1u << line), outs + need.wrongSingles, std::min(shortestUsed, c.cells));
+            _fills[k] -= need.fills;
+        }
+        // Again a line an earlier boat took: the shortest is the cheapest to fill.
+        if (boat > 0 && shortestUsed != INT_MAX) {
+            _fills[k] += shortestUsed;
+            Assign(boat + 1, used, outs, shortestUsed);
+            _fills[k] -= shortestUsed;
+        }
+    }
+
+    const BoardRules& _rules;
+    const BoardState& _s;
+    const std::vector<LineCounts>& _counts;
+    const std::array<int, kColorCount>& _waiting;
+    std::array<int, kColorCount> _fills{};
+    int _boats = 0;
+    int _shared = 0;
+    int _best = INT_MAX;
+};
 
 // The lower bound: a line can only close for the active boat once every cube of another
 // colour in it has been dragged out, one drag per single cube or group, and every cell not
-// holding the boat's colour has been filled; a move does at most so much of that. The fewest
-// moves over the lines that can still be filled bounds the moves still needed. The guide adds
+// holding the boat's colour has been filled; a move does at most so much of that. The counting
+// bound above looks at the next boats together (it costs the most to work out, so the passes
+// that look for wins rather than prove them go without); the larger of the two holds. The guide adds
 // what filling each line takes for the active boat and the next few, each on its own line.
 // A colour whose boats need more cubes than the board and spawners hold makes the position dead.
-Estimate Evaluate(const Model& m, const Position& p, std::vector<LineCounts>& counts) {
+Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, bool countingBound,
+                  std::vector<LineCounts>& counts) {
     Estimate e;
-    std::array<int, kColorCount> available{};
-    for (int i = 0; i < m.cellCount; ++i) {
-        if (Cell v = At(p, i)) ++available[static_cast<std::size_t>(ColourOf(v))];
-    }
-    for (std::size_t s = 0; s < m.spawnerCubes.size(); ++s) {
-        const auto& cubes = m.spawnerCubes[s];
-        for (std::size_t k = p.released[s]; k < cubes.size(); ++k) ++available[static_cast<std::size_t>(cubes[k])];
+    const auto& boats = rules.boats();
+    std::array<int, kColorCount> waiting = rules.WaitingByColour(s);
+    std::array<int, kColorCount> available = waiting;
+    bool anyWaiting = false;
+    for (int w : waiting) anyWaiting = anyWaiting || w > 0;
+    for (int i = 0; i < rules.cellCount(); ++i) {
+        if (std::uint8_t v = s.cells[static_cast<std::size_t>(i)]) ++available[static_cast<std::size_t>(CubeColour(v))];
     }
     std::array<int, kColorCount> needed{};
-    for (std::size_t b = p.boat; b < m.boats.size(); ++b) needed[static_cast<std::size_t>(m.boats[b])] += m.shortestLine;
+    for (std::size_t b = s.boat; b < boats.size(); ++b) needed[static_cast<std::size_t>(boats[b])] += shortestLine;
     for (int c = 0; c < kColorCount; ++c) {
         if (needed[static_cast<std::size_t>(c)] > available[static_cast<std::size_t>(c)]) e.isDead = true;
     }
     if (e.isDead) return e;
 
-    int progress = MostProgressPerMove(m, p);
-    CountLines(m, p, counts);
+    int progress = MostProgressPerMove(rules, s, anyWaiting);
+    CountLines(rules, s, counts);
     std::uint64_t usedLines = 0;
-    std::size_t lastBoat = std::min(m.boats.size(), p.boat + 1 + kGuideBoats);
-    for (std::size_t b = p.boat; b < lastBoat; ++b) {
-        Colors colour = m.boats[b];
+    std::size_t lastBoat = std::min(boats.size(), s.boat + 1 + kGuideBoats);
+    for (std::size_t b = s.boat; b < lastBoat; ++b) {
+        Colors colour = boats[b];
         int bestLine = -1;
-        LineNeed best{INT_MAX, INT_MAX, 0};
+        int bestGuide = INT_MAX;
         int fewestMoves = INT_MAX;
-        for (std::size_t line = 0; line < m.lines.size(); ++line) {
-            const auto& cells = m.lines[line];
+        for (int line = 0; line < rules.lineCount(); ++line) {
+            const LineCounts& c = counts[static_cast<std::size_t>(line)];
             if ((usedLines >> line) & 1u) continue;
-            if (available[static_cast<std::size_t>(colour)] < static_cast<int>(cells.size())) continue;
-            LineNeed need = NeedOf(counts[line], colour);
+            if (available[static_cast<std::size_t>(colour)] < c.cells) continue;
+            LineNeed need = NeedOf(c, colour);
             int atLeast = std::max(need.drags, (need.drags + need.fills + progress - 1) / progress);
-            if (b == p.boat) fewestMoves = std::min(fewestMoves, atLeast);
-            if (need.guide < best.guide) {
-                best.guide = need.guide;
-                bestLine = static_cast<int>(line);
+            if (b == s.boat) fewestMoves = std::min(fewestMoves, atLeast);
+            if (need.guide < bestGuide) {
+                bestGuide = need.guide;
+                bestLine = line;
             }
         }
         if (bestLine < 0) {
             // Every line is spoken for by an earlier boat: it will be free again by then.
-            if (b == p.boat) {
+            if (b == s.boat) {
                 e.isDead = true;
                 return e;
             }
-            e.guide += m.shortestLine;
+            e.guide += shortestLine;
             continue;
         }
-        if (b == p.boat) e.lowerBound = std::max(1, fewestMoves);
-        e.guide += best.guide;
+        if (b == s.boat) e.lowerBound = std::max(1, fewestMoves);
+        e.guide += bestGuide;
         if (bestLine < 64) usedLines |= std::uint64_t{1} << bestLine;
     }
-    e.guide += static_cast<int>(m.boats.size() - lastBoat) * m.shortestLine;
+    e.guide += static_cast<int>(boats.size() - lastBoat) * shortestLine;
+    if (countingBound && rules.lineCount() <= 32) e.lowerBound = std::max(e.lowerBound, CountingBound(rules, s, counts, waiting).Moves());
     // Lines planned for later boats count cubes that the active boat may need as well, so a
     // line closing can raise their part of the guide; for the first pass, which dives for a
     // win, each boat still to sail weighs more, so that closing a line always reads as progress.
-    int boatsLeft = static_cast<int>(m.boats.size()) - p.boat;
-    e.diveGuide = e.guide + boatsLeft * 2 * m.shortestLine;
+    int boatsLeft = static_cast<int>(boats.size()) - s.boat;
+    e.diveGuide = e.guide + boatsLeft * 2 * shortestLine;
     return e;
 }
 
-struct Node {
-    Position position;
-    std::uint64_t hash = 0;
-    int parent = -1;
-    SolverMove move;
-    int moves = 0;
-    float seconds = 0.0f;
-};
+// ---- Positions, packed ----
 
-std::uint64_t HashOf(const Model& m, const Position& p) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    auto mix = [&h](std::uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
-    for (int i = 0; i < m.cellCount; ++i) mix(At(p, i));
-    for (std::size_t s = 0; s < m.spawnerCubes.size(); ++s) mix(p.released[s]);
-    mix(p.boat);
-    // FNV's low bits are weak, and the table indexes by them.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return h;
-}
-
-bool IsSame(const Model& m, const Position& p, const Position& q) {
-    auto cellCount = static_cast<std::ptrdiff_t>(m.cellCount);
-    auto spawnerCount = static_cast<std::ptrdiff_t>(m.spawnerCubes.size());
-    return p.boat == q.boat && std::equal(p.cells.begin(), p.cells.begin() + cellCount, q.cells.begin()) &&
-           std::equal(p.released.begin(), p.released.begin() + spawnerCount, q.released.begin());
-}
-
-// Positions seen, each pointing at the node that reached it best: open addressing on the
-// position's hash, the positions themselves kept in the nodes.
-class PositionTable {
+// A position kept by the search: the cells, the groups' leaders, the spawners' counts and the
+// boat, a byte each, in one arena; `where` follows from the cells.
+class Packer {
 public:
-    struct Slot {
-        std::uint64_t hash = 0;
-        int index = -1;  // -1: empty
-    };
+    explicit Packer(const BoardRules& rules)
+        : _cells(rules.cellCount()), _linked(rules.linkedCubeCount()), _spawners(rules.spawnerCount()) {}
+    std::size_t size() const { return static_cast<std::size_t>(_cells + _linked + _spawners + 1); }
 
-    // The slot of the position: the one holding it, or the empty one where it would go.
-    Slot& Find(const Model& m, const std::vector<Node>& nodes, const Position& p, std::uint64_t hash) {
-        if (slots.empty() || (used + 1) * 2 > slots.size()) Grow();
-        std::size_t mask = slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots[i];
-            if (slot.index < 0) return slot;
-            if (slot.hash == hash && IsSame(m, nodes[static_cast<std::size_t>(slot.index)].position, p)) return slot;
+    void Pack(const BoardState& s, std::uint8_t* out) const {
+        out = std::copy_n(s.cells.begin(), _cells, out);
+        out = std::copy_n(s.leader.begin() + 1, _linked, out);
+        out = std::copy_n(s.released.begin(), _spawners, out);
+        *out = s.boat;
+    }
+    BoardState Unpack(const std::uint8_t* in) const {
+        BoardState s;
+        std::copy_n(in, _cells, s.cells.begin());
+        std::copy_n(in + _cells, _linked, s.leader.begin() + 1);
+        std::copy_n(in + _cells + _linked, _spawners, s.released.begin());
+        s.boat = in[_cells + _linked + _spawners];
+        for (int i = 0; i < _cells; ++i) {
+            if (int id = LinkId(s.cells[static_cast<std::size_t>(i)])) s.where[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(i);
         }
+        return s;
     }
-    void Fill(Slot& slot, std::uint64_t hash, int index) {
-        if (slot.index < 0) ++used;
-        slot = {hash, index};
-    }
-    void Clear() {
-        slots.clear();
-        used = 0;
+    std::uint64_t Hash(const std::uint8_t* key) const {
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (std::size_t i = 0; i < size(); ++i) {
+            h ^= key[i];
+            h *= 1099511628211ull;
+        }
+        // FNV's low bits are weak, and the table indexes by them.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return h;
     }
 
 private:
-    void Grow() {
-        std::vector<Slot> old = std::move(slots);
-        slots.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
-        std::size_t mask = slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.index < 0) continue;
-            std::size_t i = slot.hash & mask;
-            while (slots[i].index >= 0) i = (i + 1) & mask;
-            slots[i] = slot;
+    int _cells;
+    int _linked;
+    int _spawners;
+};
+
+struct Node {
+    std::uint64_t hash = 0;
+    int parent = -1;
+    float seconds = 0.0f;
+    std::uint16_t moves = 0;
+    std::uint8_t from = 0;
+    std::uint8_t to = 0;
+};
+
+// Positions seen, each pointing at the node that reached it best: open addressing on the
+// position's hash, the positions themselves kept in the arena.
+class PositionTable {
+public:
+    // The slot of the position: the one holding it, or the empty one where it would go.
+    int& Find(const std::vector<Node>& nodes, const std::vector<std::uint8_t>& arena, std::size_t keySize,
+              const std::uint8_t* key, std::uint64_t hash) {
+        if (_slots.empty() || (_used + 1) * 2 > _slots.size()) Grow(nodes);
+        std::size_t mask = _slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            int& slot = _slots[i];
+            if (slot < 0) return slot;
+            const Node& node = nodes[static_cast<std::size_t>(slot)];
+            if (node.hash == hash &&
+                std::equal(key, key + keySize, arena.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(slot) * keySize))) {
+                return slot;
+            }
+        }
+    }
+    void Fill(int& slot, int index) {
+        if (slot < 0) ++_used;
+        slot = index;
+    }
+    void Clear() {
+        _slots.clear();
+        _slots.shrink_to_fit();
+        _used = 0;
+    }
+
+private:
+    void Grow(const std::vector<Node>& nodes) {
+        std::vector<int> old = std::move(_slots);
+        _slots.assign(std::max<std::size_t>(1024, old.size() * 2), -1);
+        std::size_t mask = _slots.size() - 1;
+        for (int index : old) {
+            if (index < 0) continue;
+            std::size_t i = nodes[static_cast<std::size_t>(index)].hash & mask;
+            while (_slots[i] >= 0) i = (i + 1) & mask;
+            _slots[i] = index;
         }
     }
 
-    std::vector<Slot> slots;
-    std::size_t used = 0;
+    std::vector<int> _slots;
+    std::size_t _used = 0;
 };
 
 struct Open {
     int priority = 0;
-    int guide = 0;
+    int tie = 0;
     int lowerBound = 0;
     int index = 0;
-    // The queue pops its greatest: the lowest priority, then the lowest guide, then the newest.
+    // The queue pops its greatest: the lowest priority, then the lowest tie-break, then the newest.
     bool operator<(const Open& o) const {
         if (priority != o.priority) return priority > o.priority;
-        if (guide != o.guide) return guide > o.guide;
+        if (tie != o.tie) return tie > o.tie;
         return index < o.index;
     }
 };
 
-// The drags worth trying from a position: each single cube onto each free cell, each group
-// by its leader onto each cell. Drops back home spend nothing and change nothing.
-std::vector<std::pair<int, int>> Drags(const Model& m, const Position& p) {
-    std::vector<std::pair<int, int>> drags;
-    for (int from = 0; from < m.cellCount; ++from) {
-        Cell v = At(p, from);
-        if (!v) continue;
-        int id = IdOf(v);
-        int group = id > 0 ? m.grouped[static_cast<std::size_t>(id - 1)].group : -1;
-        if (group >= 0 && GroupCells(m, p, group).front() != from) continue;
-        for (int to = 0; to < m.cellCount; ++to) {
-            if (to == from) continue;
-            if (id == 0 && At(p, to)) continue;
-            drags.emplace_back(from, to);
+}  // namespace
+
+// A first pass follows the guide, leaning towards closing lines, and stops at its first win; a
+// second follows the plain guide for shorter wins; a third, A* on the moves with the lower
+// bound, spends the rest of the work on the proof. Any pass running out of positions before its
+// work does has searched everything: the win it holds is the shortest, or there is none.
+struct LevelSearch::Impl {
+    Impl(const LevelData& level, const SolverLimits& limits) : limit(limits), rulesHolder(BoardRules::FromLevel(level)) {
+        if (level.boatColors.empty()) {
+            result.outcome = SolveOutcome::Solved;
+            result.isFewest = true;
+            done = true;
+            return;
         }
+        if (!rulesHolder) {
+            result.outcome = SolveOutcome::TooLarge;
+            done = true;
+            return;
+        }
+        rules = &*rulesHolder;
+        packer.emplace(*rules);
+        shortestLine = INT_MAX;
+        for (int line = 0; line < rules->lineCount(); ++line) {
+            shortestLine = std::min(shortestLine, static_cast<int>(rules->LineCells(line).size()));
+        }
+        moveLimit = SolverMoveLimit(level.moveCount);
+        secondsLimit = level.levelTimeBySeconds;
+        Begin();
     }
-    return drags;
-}
 
-float DragSecondsBetween(const Model& m, int from, int to) {
-    BoardPoint a = m.points[static_cast<std::size_t>(from)];
-    BoardPoint b = m.points[static_cast<std::size_t>(to)];
-    return SolverDragSeconds(std::hypot(a.x - b.x, a.z - b.z));
-}
-
-// A first pass leans hard on the guide and stops at its first win; a second, closer to
-// best-first, spends the rest of the work looking for shorter ones. Either pass running out of
-// positions before its work does has searched everything: the win it holds is the shortest,
-// or there is none.
-class Search {
-public:
-    Search(const Model& model, const SolverLimits& limits) : m(model), limit(limits) {}
-
-    SolveResult Run(Position start) {
-        SolveResult result;
+    void Begin() {
+        start = rules->Start();
         int boardings = 0;
-        Result r = Settle(m, start, boardings);
-        float seconds = kSolverStartSeconds + static_cast<float>(boardings) * kSolverBoardingSeconds;
-        if (r == Result::Won) {
-            bool inTime = m.secondsLimit <= 0.0f || seconds <= m.secondsLimit;
+        PlayOutcome r = rules->Settle(start, boardings);
+        startSeconds = kSolverStartSeconds + static_cast<float>(boardings) * kSolverBoardingSeconds;
+        if (r == PlayOutcome::Won) {
+            bool inTime = secondsLimit <= 0.0f || startSeconds <= secondsLimit;
             result.outcome = inTime ? SolveOutcome::Solved : SolveOutcome::Unwinnable;
-            result.estimatedSeconds = seconds;
+            result.estimatedSeconds = startSeconds;
             result.isFewest = inTime;
-            return result;
+            done = true;
+            return;
         }
-        if (r != Result::Settled) {
+        if (r != PlayOutcome::Settled) {
             result.outcome = SolveOutcome::Unwinnable;
-            return result;
+            done = true;
+            return;
         }
-        int diveWork = limit.firstWinOnly ? limit.maxPositions : limit.maxPositions / 4;
-        bool exhausted = Pass(start, seconds, kDiveWeight, true, diveWork, true);
-        bool done = limit.firstWinOnly && bestMoves != INT_MAX;
-        // Without a win yet, the second pass keeps leaning towards closing lines.
-        if (!exhausted && !done) exhausted = Pass(start, seconds, 1, bestMoves == INT_MAX, limit.maxPositions, false);
-
-        result.positions = std::min(tries, limit.maxPositions);
-        if (bestMoves == INT_MAX) {
-            result.outcome = exhausted ? SolveOutcome::Unwinnable : SolveOutcome::GaveUp;
-            return result;
-        }
-        result.outcome = SolveOutcome::Solved;
-        result.isFewest = exhausted;
-        result.estimatedSeconds = bestSeconds;
-        result.moves = bestPath;
-        return result;
+        StartPass(Pass::Dive);
     }
 
-private:
-    static constexpr int kDiveWeight = 2;
+    // The passes in turn, each with its share of the work: the dive for a first win, the guided
+    // pass for shorter ones, A* for the proof.
+    enum class Pass { Dive, Guided, Proof };
 
-    // True when every position worth expanding was expanded.
-    bool Pass(const Position& start, float seconds, int weight, bool diving, int workLimit, bool stopAtFirstWin) {
-        nodes.clear();
+    int WorkLimit() const {
+        switch (pass) {
+            case Pass::Dive: return limit.firstWinOnly ? limit.maxPositions : limit.maxPositions / 4;
+            case Pass::Guided: return limit.firstWinOnly ? limit.maxPositions : limit.maxPositions / 2;
+            case Pass::Proof: break;
+        }
+        return limit.maxPositions;
+    }
+
+    void StartPass(Pass next) {
+        // Each pass starts afresh; what the last one kept is let go, not kept for reuse.
+        nodes = {};
+        arena = {};
         table.Clear();
         open = {};
-        guideWeight = weight;
-        isDiving = diving;
-        Estimate e = Evaluate(m, start, counts);
-        if (!e.isDead && Fits(0, seconds, e, start.boat)) Add(Node{start, HashOf(m, start), -1, {}, 0, seconds}, e);
-        while (!open.empty()) {
-            if (stopAtFirstWin && bestMoves != INT_MAX) return false;
+        pass = next;
+        // Without a win yet, the guided pass keeps leaning towards closing lines.
+        isDiving = pass == Pass::Dive || (pass == Pass::Guided && bestMoves == INT_MAX);
+        Estimate e = Evaluate(*rules, start, shortestLine, pass == Pass::Proof, counts);
+        if (!e.isDead && Fits(0, startSeconds, e, start.boat)) {
+            Node node;
+            node.seconds = startSeconds;
+            Add(start, node, e);
+        }
+    }
+
+    // Advances by about `work` positions; true once finished.
+    bool Advance(int work) {
+        int stopAt = tries + std::max(1, work);
+        while (!done && tries < stopAt) {
+            if (limit.firstWinOnly && bestMoves != INT_MAX) {
+                Finish(false);
+                break;
+            }
+            if (open.empty()) {
+                // Searched everything this pass holds: a proof either way.
+                Finish(true);
+                break;
+            }
+            int workLimit = WorkLimit();
+            if (tries >= workLimit) {
+                if (pass == Pass::Proof) {
+                    Finish(false);
+                    break;
+                }
+                StartPass(pass == Pass::Dive ? Pass::Guided : Pass::Proof);
+                continue;
+            }
+            if (pass == Pass::Dive && bestMoves != INT_MAX) {
+                StartPass(Pass::Guided);
+                continue;
+            }
             Open top = open.top();
             open.pop();
             if (IsStale(top.index)) continue;
-            if (nodes[static_cast<std::size_t>(top.index)].moves + top.lowerBound >= bestMoves) continue;
-            if (!Expand(top.index, workLimit)) return false;
-        }
-        return true;
-    }
-
-    // False when the work limit was reached.
-    bool Expand(int index, int workLimit) {
-        const Position from = nodes[static_cast<std::size_t>(index)].position;
-        const int moves = nodes[static_cast<std::size_t>(index)].moves + 1;
-        const float seconds = nodes[static_cast<std::size_t>(index)].seconds;
-        for (auto [a, b] : Drags(m, from)) {
-            if (++tries > workLimit) return false;
-            Position next = from;
-            int boardings = 0;
-            Result r = Play(m, next, a, b, boardings);
-            if (r == Result::Lost || r == Result::Unplayable) continue;
-            float after = seconds + DragSecondsBetween(m, a, b) + static_cast<float>(boardings) * kSolverBoardingSeconds;
-            SolverMove move{m.refs[static_cast<std::size_t>(a)], m.refs[static_cast<std::size_t>(b)]};
-            if (r == Result::Won) {
-                RecordWin(index, move, moves, after);
+            if (nodes[static_cast<std::size_t>(top.index)].moves + top.lowerBound >= bestMoves) {
+                // A* pops in order of the bound: nothing left can beat the best.
+                if (pass == Pass::Proof) open = {};
                 continue;
             }
-            Estimate e = Evaluate(m, next, counts);
-            if (e.isDead || !Fits(moves, after, e, next.boat)) continue;
-            std::uint64_t hash = HashOf(m, next);
-            if (IsDominated(next, hash, moves, after)) continue;
-            Add(Node{next, hash, index, move, moves, after}, e);
+            Expand(top.index, workLimit);
         }
-        return true;
+        return done;
+    }
+
+    void Finish(bool exhausted) {
+        done = true;
+        result.positions = std::min(tries, limit.maxPositions);
+        if (bestMoves == INT_MAX) {
+            result.outcome = exhausted ? SolveOutcome::Unwinnable : SolveOutcome::GaveUp;
+        } else {
+            result.outcome = SolveOutcome::Solved;
+            result.isFewest = exhausted;
+            result.estimatedSeconds = bestSeconds;
+            result.moves = bestPath;
+        }
+        nodes = {};
+        arena = {};
+        table.Clear();
+        open = {};
+    }
+
+    const std::uint8_t* KeyOf(int index) const {
+        return arena.data() + static_cast<std::size_t>(index) * packer->size();
+    }
+
+    void Expand(int index, int workLimit) {
+        const BoardState from = packer->Unpack(KeyOf(index));
+        const Node parent = nodes[static_cast<std::size_t>(index)];
+        const int moves = parent.moves + 1;
+        const int cellCount = rules->cellCount();
+        for (int a = 0; a < cellCount; ++a) {
+            std::uint8_t v = from.cells[static_cast<std::size_t>(a)];
+            if (!v || !rules->IsLeader(from, a)) continue;
+            bool single = LinkId(v) == 0 || from.leader[static_cast<std::size_t>(LinkId(v))] == 0;
+            for (int b = 0; b < cellCount; ++b) {
+                if (b == a || (single && from.cells[static_cast<std::size_t>(b)])) continue;
+                if (tries >= workLimit) return;
+                ++tries;
+                BoardState next = from;
+                if (rules->Drop(next, a, b) != DropOutcome::Played) continue;
+                int boardings = 0;
+                PlayOutcome r = rules->Settle(next, boardings);
+                if (r == PlayOutcome::Lost || r == PlayOutcome::Unsure) continue;
+                float after = parent.seconds + DragSecondsBetween(a, b) + static_cast<float>(boardings) * kSolverBoardingSeconds;
+                if (r == PlayOutcome::Won) {
+                    RecordWin(index, a, b, moves, after);
+                    continue;
+                }
+                Estimate e = Evaluate(*rules, next, shortestLine, pass == Pass::Proof, counts);
+                if (e.isDead || !Fits(moves, after, e, next.boat)) continue;
+                Node node;
+                node.parent = index;
+                node.moves = static_cast<std::uint16_t>(moves);
+                node.seconds = after;
+                node.from = static_cast<std::uint8_t>(a);
+                node.to = static_cast<std::uint8_t>(b);
+                Add(next, node, e);
+            }
+        }
+    }
+
+    float DragSecondsBetween(int from, int to) const {
+        BoardPoint a = rules->Point(from);
+        BoardPoint b = rules->Point(to);
+        return SolverDragSeconds(std::hypot(a.x - b.x, a.z - b.z));
     }
 
     // Whether a position can still lead to a win that beats the best so far within the budgets.
     bool Fits(int moves, float seconds, const Estimate& e, int boat) const {
-        if (moves + e.lowerBound >= bestMoves || moves + e.lowerBound > m.moveLimit) return false;
-        if (m.secondsLimit <= 0.0f) return true;
-        int boatsLeft = static_cast<int>(m.boats.size()) - boat;
+        if (moves + e.lowerBound >= bestMoves || moves + e.lowerBound > moveLimit) return false;
+        if (secondsLimit <= 0.0f) return true;
+        int boatsLeft = static_cast<int>(rules->boats().size()) - boat;
         float least = seconds + static_cast<float>(e.lowerBound) * kSolverDragSeconds +
                       static_cast<float>(boatsLeft) * kSolverBoardingSeconds;
-        return least <= m.secondsLimit;
+        return least <= secondsLimit;
     }
 
-    void RecordWin(int parent, SolverMove move, int moves, float seconds) {
-        if (moves > m.moveLimit) return;
-        if (m.secondsLimit > 0.0f && seconds > m.secondsLimit) return;
+    void RecordWin(int parent, int a, int b, int moves, float seconds) {
+        if (moves > moveLimit) return;
+        if (secondsLimit > 0.0f && seconds > secondsLimit) return;
         if (moves > bestMoves || (moves == bestMoves && seconds >= bestSeconds)) return;
         bestMoves = moves;
         bestSeconds = seconds;
-        bestPath = {move};
+        bestPath = {SolverMove{rules->Ref(a), rules->Ref(b)}};
         for (int at = parent; at >= 0 && nodes[static_cast<std::size_t>(at)].parent >= 0;
              at = nodes[static_cast<std::size_t>(at)].parent) {
-            bestPath.push_back(nodes[static_cast<std::size_t>(at)].move);
+            const Node& node = nodes[static_cast<std::size_t>(at)];
+            bestPath.push_back({rules->Ref(node.from), rules->Ref(node.to)});
         }
         std::reverse(bestPath.begin(), bestPath.end());
     }
 
-    bool IsDominated(const Position& p, std::uint64_t hash, int moves, float seconds) {
-        const PositionTable::Slot& slot = table.Find(m, nodes, p, hash);
-        if (slot.index < 0) return false;
-        const Node& known = nodes[static_cast<std::size_t>(slot.index)];
-        return known.moves <= moves && known.seconds <= seconds + 1e-4f;
-    }
-
+    // A node is stale once the table holds another that reached its position at least as well.
     bool IsStale(int index) {
         const Node& node = nodes[static_cast<std::size_t>(index)];
-        return table.Find(m, nodes, node.position, node.hash).index != index;
+        int slot = table.Find(nodes, arena, packer->size(), KeyOf(index), node.hash);
+        return slot != index;
     }
 
-    void Add(Node node, const Estimate& e) {
-        nodes.push_back(std::move(node));
+    void Add(const BoardState& s, Node node, const Estimate& e) {
+        std::size_t keySize = packer->size();
+        std::size_t at = arena.size();
+        arena.resize(at + keySize);
+        packer->Pack(s, arena.data() + at);
+        const std::uint8_t* key = arena.data() + at;
+        node.hash = packer->Hash(key);
+        int& slot = table.Find(nodes, arena, keySize, key, node.hash);
+        if (slot >= 0) {
+            const Node& known = nodes[static_cast<std::size_t>(slot)];
+            if (known.moves <= node.moves && known.seconds <= node.seconds + 1e-4f) {
+                arena.resize(at);
+                return;
+            }
+        }
+        nodes.push_back(node);
         int index = static_cast<int>(nodes.size()) - 1;
-        const Node& added = nodes.back();
-        table.Fill(table.Find(m, nodes, added.position, added.hash), added.hash, index);
-        int guide = isDiving ? e.diveGuide : e.guide;
-        open.push({added.moves + guideWeight * guide, guide, e.lowerBound, index});
+        table.Fill(slot, index);
+        if (pass == Pass::Dive) {
+            open.push({node.moves + e.diveGuide, e.diveGuide, e.lowerBound, index});
+        } else if (pass == Pass::Guided) {
+            int guide = isDiving ? e.diveGuide : e.guide;
+            open.push({node.moves + guide, guide, e.lowerBound, index});
+        } else {
+            // A*: by the bound on the whole sequence, deeper first among equals.
+            open.push({node.moves + e.lowerBound, e.lowerBound * 64 + std::min(63, e.guide), e.lowerBound, index});
+        }
     }
 
-    const Model& m;
+
     SolverLimits limit;
+    std::optional<BoardRules> rulesHolder;
+    const BoardRules* rules = nullptr;
+    std::optional<Packer> packer;
+    int shortestLine = 0;
+    int moveLimit = INT_MAX;
+    float secondsLimit = 0.0f;  // 0: none
+    BoardState start;
+    float startSeconds = 0.0f;
+    Pass pass = Pass::Dive;
+
     std::vector<Node> nodes;
+    std::vector<std::uint8_t> arena;  // packed positions, one per node
     PositionTable table;
     std::vector<LineCounts> counts;  // scratch for Evaluate
     std::priority_queue<Open> open;
-    int guideWeight = 1;
-    bool isDiving = false;
+    bool isDiving = true;
     int tries = 0;
     int bestMoves = INT_MAX;
     float bestSeconds = 0.0f;
     std::vector<SolverMove> bestPath;
+
+    bool done = false;
+    SolveResult result;
 };
 
-}  // namespace
+LevelSearch::LevelSearch(const LevelData& level, const SolverLimits& limits)
+    : _impl(std::make_unique<Impl>(level, limits)) {}
+LevelSearch::~LevelSearch() = default;
+LevelSearch::LevelSearch(LevelSearch&&) noexcept = default;
+LevelSearch& LevelSearch::operator=(LevelSearch&&) noexcept = default;
+bool LevelSearch::Advance(int work) { return _impl->Advance(work); }
+bool LevelSearch::finished() const { return _impl->done; }
+const SolveResult& LevelSearch::result() const { return _impl->result; }
 
 BoardPoint SolverCellPoint(const LevelData& level, CellRef cell) {
     return {LineX(level, cell.line), CellZ(level, cell.cell)};
 }
 
 BoardPoint SolverSpawnerPoint(const LevelData& level, std::size_t spawnerIndex) {
-    return SpawnerPoints(level).at(spawnerIndex);
+    SpawnerRow row = SpawnerRows(level).at(spawnerIndex);
+    return {row.x, row.z};
 }
 
 float SolverDragSeconds(float units) {
     return kSolverDragSeconds + std::max(0.0f, units - kSolverDragReachUnits) / kSolverDragReachUnits;
 }
 
-// The move that spends the last of a budget fails the level one second later unless it has
-// been won by then, and no boat sails that soon after its line closes: the last move of the
-// budget cannot be the winning one.
 int SolverMoveLimit(int moveCount) { return moveCount > 0 ? moveCount : INT_MAX; }
 
 SolveResult SolveLevel(const LevelData& level, const SolverLimits& limits) {
-    Model m;
-    if (level.boatColors.empty()) {
-        SolveResult won;
-        won.outcome = SolveOutcome::Solved;
-        won.isFewest = true;
-        return won;
+    LevelSearch search(level, limits);
+    while (!search.Advance(INT_MAX / 2)) {
     }
-    if (!BuildModel(level, m)) {
-        SolveResult tooLarge;
-        tooLarge.outcome = SolveOutcome::TooLarge;
-        return tooLarge;
-    }
-    Search search(m, limits);
-    return search.Run(StartPosition(level, m));
+    return search.result();
 }
 
 std::string SolverMoveText(const SolverMove& move) {

@@ -89,7 +89,7 @@ TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
 }
 
 TEST(LevelSolver, RefusesBoardsBeyondWhatItHolds) {
-    std::vector<std::string> rows(11, "RED . . . . .");  // 66 cells
+    std::vector<std::string> rows(13, "RED . . . . . . . . . . .");  // 156 cells
     SolveResult result = SolveLevel(MakeLevel(rows, {Colors::RED}));
     EXPECT_EQ(result.outcome, SolveOutcome::TooLarge);
     EXPECT_TRUE(result.moves.empty());
