@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <queue>
 #include <utility>
@@ -246,7 +247,7 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine
 // ---- Positions, packed ----
 
 // A position kept by the search: the cells, the groups' leaders, the spawners' counts and the
-// boat, a byte each, in one arena; `where` follows from the cells.
+// boat, a byte each; `where` follows from the cells.
 class Packer {
 public:
     explicit Packer(const BoardRules& rules)
@@ -290,7 +291,6 @@ private:
 };
 
 struct Node {
-    std::uint64_t hash = 0;
     int parent = -1;
     float seconds = 0.0f;
     std::uint16_t moves = 0;
@@ -298,23 +298,57 @@ struct Node {
     std::uint8_t to = 0;
 };
 
+// The nodes and their packed positions, in chunks, so the store grows without copying what it
+// holds or keeping room it may never use.
+class PositionStore {
+public:
+    explicit PositionStore(std::size_t keySize) : _keySize(keySize) {}
+
+    int size() const { return _size; }
+    Node& node(int index) { return _nodes[Chunk(index)][Offset(index)]; }
+    const Node& node(int index) const { return _nodes[Chunk(index)][Offset(index)]; }
+    std::uint8_t* key(int index) { return _keys[Chunk(index)].get() + Offset(index) * _keySize; }
+    const std::uint8_t* key(int index) const { return _keys[Chunk(index)].get() + Offset(index) * _keySize; }
+
+    // Room for one more at the end; Drop takes it back.
+    int Append() {
+        if (Chunk(_size) == _nodes.size()) {
+            _nodes.push_back(std::make_unique<Node[]>(kChunk));
+            _keys.push_back(std::make_unique<std::uint8_t[]>(kChunk * _keySize));
+        }
+        return _size++;
+    }
+    void DropLast() { --_size; }
+    void Clear() {
+        _nodes.clear();
+        _keys.clear();
+        _size = 0;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 4096;
+    static std::size_t Chunk(int index) { return static_cast<std::size_t>(index) / kChunk; }
+    static std::size_t Offset(int index) { return static_cast<std::size_t>(index) % kChunk; }
+
+    std::size_t _keySize;
+    int _size = 0;
+    std::vector<std::unique_ptr<Node[]>> _nodes;
+    std::vector<std::unique_ptr<std::uint8_t[]>> _keys;
+};
+
 // Positions seen, each pointing at the node that reached it best: open addressing on the
-// position's hash, the positions themselves kept in the arena.
+// position's hash, the positions themselves kept in the store.
 class PositionTable {
 public:
     // The slot of the position: the one holding it, or the empty one where it would go.
-    int& Find(const std::vector<Node>& nodes, const std::vector<std::uint8_t>& arena, std::size_t keySize,
-              const std::uint8_t* key, std::uint64_t hash) {
-        if (_slots.empty() || (_used + 1) * 2 > _slots.size()) Grow(nodes);
+    int& Find(const PositionStore& store, const Packer& packer, const std::uint8_t* key, std::uint64_t hash) {
+        if (_slots.empty() || (_used + 1) * 2 > _slots.size()) Grow(store, packer);
         std::size_t mask = _slots.size() - 1;
+        std::size_t keySize = packer.size();
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             int& slot = _slots[i];
             if (slot < 0) return slot;
-            const Node& node = nodes[static_cast<std::size_t>(slot)];
-            if (node.hash == hash &&
-                std::equal(key, key + keySize, arena.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(slot) * keySize))) {
-                return slot;
-            }
+            if (std::equal(key, key + keySize, store.key(slot))) return slot;
         }
     }
     void Fill(int& slot, int index) {
@@ -322,19 +356,18 @@ public:
         slot = index;
     }
     void Clear() {
-        _slots.clear();
-        _slots.shrink_to_fit();
+        _slots = {};
         _used = 0;
     }
 
 private:
-    void Grow(const std::vector<Node>& nodes) {
+    void Grow(const PositionStore& store, const Packer& packer) {
         std::vector<int> old = std::move(_slots);
         _slots.assign(std::max<std::size_t>(1024, old.size() * 2), -1);
         std::size_t mask = _slots.size() - 1;
         for (int index : old) {
             if (index < 0) continue;
-            std::size_t i = nodes[static_cast<std::size_t>(index)].hash & mask;
+            std::size_t i = packer.Hash(store.key(index)) & mask;
             while (_slots[i] >= 0) i = (i + 1) & mask;
             _slots[i] = index;
         }
@@ -344,15 +377,19 @@ private:
     std::size_t _used = 0;
 };
 
+// An entry of the open list: its order in one word (the priority, then a tie-break), then the
+// newest first.
 struct Open {
-    int priority = 0;
-    int tie = 0;
-    int lowerBound = 0;
+    std::uint32_t order = 0;
     int index = 0;
-    // The queue pops its greatest: the lowest priority, then the lowest tie-break, then the newest.
+    static Open Of(int priority, int tie, int index) {
+        auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 0xFFFF)); };
+        return {clamp(priority) << 16 | clamp(tie), index};
+    }
+    int priority() const { return static_cast<int>(order >> 16); }
+    // The queue pops its greatest: the lowest order, then the newest.
     bool operator<(const Open& o) const {
-        if (priority != o.priority) return priority > o.priority;
-        if (tie != o.tie) return tie > o.tie;
+        if (order != o.order) return order > o.order;
         return index < o.index;
     }
 };
@@ -378,6 +415,7 @@ struct LevelSearch::Impl {
         }
         rules = &*rulesHolder;
         packer.emplace(*rules);
+        store.emplace(packer->size());
         shortestLine = INT_MAX;
         for (int line = 0; line < rules->lineCount(); ++line) {
             shortestLine = std::min(shortestLine, static_cast<int>(rules->LineCells(line).size()));
@@ -423,8 +461,7 @@ struct LevelSearch::Impl {
 
     void StartPass(Pass next) {
         // Each pass starts afresh; what the last one kept is let go, not kept for reuse.
-        nodes = {};
-        arena = {};
+        store->Clear();
         table.Clear();
         open = {};
         pass = next;
@@ -466,12 +503,12 @@ struct LevelSearch::Impl {
             }
             Open top = open.top();
             open.pop();
-            if (IsStale(top.index)) continue;
-            if (nodes[static_cast<std::size_t>(top.index)].moves + top.lowerBound >= bestMoves) {
-                // A* pops in order of the bound: nothing left can beat the best.
-                if (pass == Pass::Proof) open = {};
+            // A* pops in order of the bound: nothing left can beat the best.
+            if (pass == Pass::Proof && top.priority() >= bestMoves) {
+                open = {};
                 continue;
             }
+            if (IsStale(top.index)) continue;
             Expand(top.index, workLimit);
         }
         return done;
@@ -488,19 +525,14 @@ struct LevelSearch::Impl {
             result.estimatedSeconds = bestSeconds;
             result.moves = bestPath;
         }
-        nodes = {};
-        arena = {};
+        store->Clear();
         table.Clear();
         open = {};
     }
 
-    const std::uint8_t* KeyOf(int index) const {
-        return arena.data() + static_cast<std::size_t>(index) * packer->size();
-    }
-
     void Expand(int index, int workLimit) {
-        const BoardState from = packer->Unpack(KeyOf(index));
-        const Node parent = nodes[static_cast<std::size_t>(index)];
+        const BoardState from = packer->Unpack(store->key(index));
+        const Node parent = store->node(index);
         const int moves = parent.moves + 1;
         const int cellCount = rules->cellCount();
         for (int a = 0; a < cellCount; ++a) {
@@ -557,50 +589,43 @@ struct LevelSearch::Impl {
         bestMoves = moves;
         bestSeconds = seconds;
         bestPath = {SolverMove{rules->Ref(a), rules->Ref(b)}};
-        for (int at = parent; at >= 0 && nodes[static_cast<std::size_t>(at)].parent >= 0;
-             at = nodes[static_cast<std::size_t>(at)].parent) {
-            const Node& node = nodes[static_cast<std::size_t>(at)];
+        for (int at = parent; at >= 0 && store->node(at).parent >= 0; at = store->node(at).parent) {
+            const Node& node = store->node(at);
             bestPath.push_back({rules->Ref(node.from), rules->Ref(node.to)});
         }
         std::reverse(bestPath.begin(), bestPath.end());
     }
 
-    // A node is stale once the table holds another that reached its position at least as well.
+    // A node is stale once the table points at another for its position.
     bool IsStale(int index) {
-        const Node& node = nodes[static_cast<std::size_t>(index)];
-        int slot = table.Find(nodes, arena, packer->size(), KeyOf(index), node.hash);
-        return slot != index;
+        const std::uint8_t* key = store->key(index);
+        return table.Find(*store, *packer, key, packer->Hash(key)) != index;
     }
 
     void Add(const BoardState& s, Node node, const Estimate& e) {
-        std::size_t keySize = packer->size();
-        std::size_t at = arena.size();
-        arena.resize(at + keySize);
-        packer->Pack(s, arena.data() + at);
-        const std::uint8_t* key = arena.data() + at;
-        node.hash = packer->Hash(key);
-        int& slot = table.Find(nodes, arena, keySize, key, node.hash);
+        int index = store->Append();
+        std::uint8_t* key = store->key(index);
+        packer->Pack(s, key);
+        int& slot = table.Find(*store, *packer, key, packer->Hash(key));
         if (slot >= 0) {
-            const Node& known = nodes[static_cast<std::size_t>(slot)];
+            const Node& known = store->node(slot);
             if (known.moves <= node.moves && known.seconds <= node.seconds + 1e-4f) {
-                arena.resize(at);
+                store->DropLast();
                 return;
             }
         }
-        nodes.push_back(node);
-        int index = static_cast<int>(nodes.size()) - 1;
+        store->node(index) = node;
         table.Fill(slot, index);
         if (pass == Pass::Dive) {
-            open.push({node.moves + e.diveGuide, e.diveGuide, e.lowerBound, index});
+            open.push(Open::Of(node.moves + e.diveGuide, e.diveGuide, index));
         } else if (pass == Pass::Guided) {
             int guide = isDiving ? e.diveGuide : e.guide;
-            open.push({node.moves + guide, guide, e.lowerBound, index});
+            open.push(Open::Of(node.moves + guide, guide, index));
         } else {
             // A*: by the bound on the whole sequence, deeper first among equals.
-            open.push({node.moves + e.lowerBound, e.lowerBound * 64 + std::min(63, e.guide), e.lowerBound, index});
+            open.push(Open::Of(node.moves + e.lowerBound, e.lowerBound * 64 + std::min(63, e.guide), index));
         }
     }
-
 
     SolverLimits limit;
     std::optional<BoardRules> rulesHolder;
@@ -613,8 +638,7 @@ struct LevelSearch::Impl {
     float startSeconds = 0.0f;
     Pass pass = Pass::Dive;
 
-    std::vector<Node> nodes;
-    std::vector<std::uint8_t> arena;  // packed positions, one per node
+    std::optional<PositionStore> store;
     PositionTable table;
     std::vector<LineCounts> counts;  // scratch for Evaluate
     std::priority_queue<Open> open;
