@@ -170,6 +170,12 @@ void Autoplayer::Step(engine::Engine& engine) {
 }
 
 void Autoplayer::Plan(engine::Engine& engine) {
+    // Nothing moves on the board without a finger, so a search under way goes on without
+    // reading it again.
+    if (_search) {
+        Search();
+        return;
+    }
     double now = engine.clock().time;
     std::optional<LevelData> board = ReadBoard(engine);
     // The loading cover, a popup or a moving board: wait until everything has been still a while.
@@ -181,16 +187,18 @@ void Autoplayer::Plan(engine::Engine& engine) {
     if (_quietSince < 0.0) _quietSince = now;
     if (now - _quietSince < kSettleSeconds) return;
 
-    if (!_search) {
-        if (_plan && _plan->next < _plan->moves.size() && IsExpected(*board)) {
-            PlayNext();
-            return;
-        }
-        _plan.reset();
-        _searchedBoard = *board;
-        _search.emplace(*board, kQuickSearch);
-        _quickSearch = true;
+    if (_plan && _plan->next < _plan->moves.size() && IsExpected(*board)) {
+        PlayNext();
+        return;
     }
+    _plan.reset();
+    _searchedBoard = *board;
+    _search.emplace(*board, kQuickSearch);
+    _quickSearch = true;
+    Search();
+}
+
+void Autoplayer::Search() {
     if (!_search->Advance(kSearchSlice)) return;
     SolveResult result = _search->result();
     _search.reset();

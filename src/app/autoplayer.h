@@ -50,6 +50,7 @@ private:
     // Whether the board read is the one the plan's model expects now.
     bool IsExpected(const LevelData& board) const;
     void PlayNext();
+    void Search();  // a slice of the search under way; the plan once it ends
 
     // The plan: the board it was made on, as the rules model holds it, the position the moves
     // so far lead to, and the moves still to make.

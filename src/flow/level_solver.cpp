@@ -450,14 +450,9 @@ struct LevelSearch::Impl {
     // pass for shorter ones, A* for the proof.
     enum class Pass { Dive, Guided, Proof };
 
-    int WorkLimit() const {
-        switch (pass) {
-            case Pass::Dive: return limit.firstWinOnly ? limit.maxPositions : limit.maxPositions / 4;
-            case Pass::Guided: return limit.firstWinOnly ? limit.maxPositions : limit.maxPositions / 2;
-            case Pass::Proof: break;
-        }
-        return limit.maxPositions;
-    }
+    // The dive goes on until its first win (or the end of the work); of what is left then, the
+    // guided pass takes a third and the proof the rest.
+    int WorkLimit() const { return passEnd; }
 
     void StartPass(Pass next) {
         // Each pass starts afresh; what the last one kept is let go, not kept for reuse.
@@ -465,6 +460,7 @@ struct LevelSearch::Impl {
         table.Clear();
         open = {};
         pass = next;
+        passEnd = pass == Pass::Guided && !limit.firstWinOnly ? tries + (limit.maxPositions - tries) / 3 : limit.maxPositions;
         // Without a win yet, the guided pass keeps leaning towards closing lines.
         isDiving = pass == Pass::Dive || (pass == Pass::Guided && bestMoves == INT_MAX);
         Estimate e = Evaluate(*rules, start, shortestLine, pass == Pass::Proof, counts);
@@ -637,6 +633,7 @@ struct LevelSearch::Impl {
     BoardState start;
     float startSeconds = 0.0f;
     Pass pass = Pass::Dive;
+    int passEnd = 0;
 
     std::optional<PositionStore> store;
     PositionTable table;
