@@ -104,7 +104,7 @@ int MostProgressPerMove(const BoardRules& rules, const BoardState& s, bool anyWa
 // How far ahead the guide plans lines for the boats after the active one, and how many boats
 // the counting bound below assigns lines to.
 constexpr std::size_t kGuideBoats = 3;
-constexpr int kBoundBoats = 4;
+constexpr int kBoundBoats = 3;
 
 // A bound over the next boats together. Each boat takes a line. A line's first use needs every
 // wrong single cube in it dragged out (one drag each) and every cell not yet holding the boat's
