@@ -71,6 +71,7 @@ struct LineNeed {
     int drags = 0;
     int fills = 0;
     int wrongSingles = 0;
+    unsigned wrongPieces = 0;  // a bit per leader id of a group with a cube of another colour here
 };
 
 LineNeed NeedOf(const LineCounts& c, Colors colour) {
@@ -83,7 +84,10 @@ LineNeed NeedOf(const LineCounts& c, Colors colour) {
     need.drags = need.wrongSingles;
     for (unsigned pieces = c.pieces; pieces != 0; pieces &= pieces - 1) {
         auto piece = static_cast<std::size_t>(__builtin_ctz(pieces));
-        if (c.pieceColours[piece] & ~(1u << k)) ++need.drags;
+        if (c.pieceColours[piece] & ~(1u << k)) {
+            ++need.drags;
+            need.wrongPieces |= 1u << piece;
+        }
     }
     return need;
 }
@@ -104,15 +108,15 @@ int MostProgressPerMove(const BoardRules& rules, const BoardState& s, bool anyWa
 // How far ahead the guide plans lines for the boats after the active one, and how many boats
 // the counting bound below assigns lines to.
 constexpr std::size_t kGuideBoats = 3;
-constexpr int kBoundBoats = 3;
+constexpr int kBoundBoats = 6;
 
 // A bound over the next boats together. Each boat takes a line. A line's first use needs every
-// wrong single cube in it dragged out (one drag each) and every cell not yet holding the boat's
-// colour filled; a line used again after it boarded needs all its cells filled. A fill is a
-// cube's last drag or a spawner's release (at most the cubes of that colour still waiting).
-// One drag takes at most one cube out and brings one in, except that the cubes of a group
-// share drags (at most its size less one), so
-//   moves >= (outs + fills by drags - shared) / 2.
+// wrong single cube and group in it dragged out (one drag each) and every cell not yet
+// holding the boat's colour filled; a line used again after it boarded needs all its cells
+// filled. A fill is a cube's last drag or a spawner's release (at most the cubes of that colour
+// still waiting), and a drag is the last drag of one cube, except that the cubes of a group
+// share drags (at most its size less one). So
+//   moves >= outs  and  moves >= fills by drags - shared.
 // The smallest over every way of giving lines to the boats bounds the moves still needed.
 class CountingBound {
 public:
@@ -129,19 +133,21 @@ public:
     int Moves() {
         if (_boats <= 0) return 0;
         _best = INT_MAX;
-        Assign(0, 0u, 0, INT_MAX);
+        Assign(0, 0u, 0u, 0, INT_MAX);
         if (_best == INT_MAX) return 0;
-        return std::max(0, (_best - _shared + 1) / 2);
+        return std::max(0, _best);
     }
 
 private:
     int Cost(int outs) const {
         int fills = 0;
         for (int c = 0; c < kColorCount; ++c) fills += std::max(0, _fills[static_cast<std::size_t>(c)] - _waiting[static_cast<std::size_t>(c)]);
-        return outs + fills;
+        return std::max(outs, fills - _shared);
     }
 
-    void Assign(int boat, unsigned used, int outs, int shortestUsed) {
+    // `pieces`: the groups already counted among the outs; one drag takes a group out of every
+    // line it stands in.
+    void Assign(int boat, unsigned used, unsigned pieces, int outs, int shortestUsed) {
         if (Cost(outs) >= _best) return;  // the costs only grow
         if (boat == _boats) {
             _best = Cost(outs);
@@ -154,13 +160,15 @@ private:
             const LineCounts& c = _counts[static_cast<std::size_t>(line)];
             LineNeed need = NeedOf(c, colour);
             _fills[k] += need.fills;
-            Assign(boat + 1, used | (1u << line), outs + need.wrongSingles, std::min(shortestUsed, c.cells));
+            unsigned newPieces = need.wrongPieces & ~pieces;
+            Assign(boat + 1, used | (1u << line), pieces | newPieces,
+                   outs + need.wrongSingles + __builtin_popcount(newPieces), std::min(shortestUsed, c.cells));
             _fills[k] -= need.fills;
         }
         // Again a line an earlier boat took: the shortest is the cheapest to fill.
         if (boat > 0 && shortestUsed != INT_MAX) {
             _fills[k] += shortestUsed;
-            Assign(boat + 1, used, outs, shortestUsed);
+            Assign(boat + 1, used, pieces, outs, shortestUsed);
             _fills[k] -= shortestUsed;
         }
     }

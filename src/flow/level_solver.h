@@ -36,7 +36,7 @@ inline constexpr int kSolverMaxLinkedCubes = kRulesMaxLinkedCubes;  // in all gr
 struct SolverLimits {
     // Positions tried, each one move played from a position reached before. Bounds time and
     // memory (positions kept are a fraction of those tried, some tens of bytes each).
-    int maxPositions = 1000000;
+    int maxPositions = 800000;
     // Stop at the first win found instead of proving the fewest moves: for planning during
     // play, where a good answer now beats the best one later.
     bool firstWinOnly = false;
