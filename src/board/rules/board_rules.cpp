@@ -17,6 +17,13 @@ std::uint8_t Content(Colors colour, int id) { return static_cast<std::uint8_t>(s
 
 }  // namespace
 
+bool LineCompletes(std::span<const Colors> cubes, std::optional<Colors> boat) {
+    if (cubes.empty() || cubes.front() == Colors::None) return false;
+    Colors colour = cubes.front();
+    if (boat && *boat != colour) return false;
+    return std::all_of(cubes.begin(), cubes.end(), [colour](Colors c) { return c == colour; });
+}
+
 bool AreNeighbours(CellRef a, CellRef b) {
     int lines = std::abs(a.line - b.line);
     int cells = std::abs(a.cell - b.cell);
@@ -133,11 +140,15 @@ bool BoardRules::IsFull(const BoardState& s) const {
 }
 
 bool BoardRules::IsLineComplete(const BoardState& s, int line, Colors colour) const {
+    std::array<Colors, kRulesMaxCells> cubes{};
+    std::size_t count = 0;
     for (int cell : LineCells(line)) {
         std::uint8_t v = s.cells[static_cast<std::size_t>(cell)];
+        // Most lines fail on their first cells: no need to look further.
         if (v == 0 || CubeColour(v) != colour) return false;
+        cubes[count++] = CubeColour(v);
     }
-    return true;
+    return LineCompletes(std::span<const Colors>(cubes.data(), count), colour);
 }
 
 int BoardRules::FirstCompleteLine(const BoardState& s, Colors colour) const {

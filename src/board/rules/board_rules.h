@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/enums.h"
@@ -137,6 +138,10 @@ private:
     std::vector<std::uint8_t> _startContent;  // per cell
     std::vector<Colors> _boats;
 };
+
+// Whether a line completes: every cell holds a cube (None marks a free cell), all of one
+// colour, and that the colour of the boat at the quay when there is one.
+bool LineCompletes(std::span<const Colors> cubes, std::optional<Colors> boat);
 
 // Whether two cells stand side by side: in one line one cell apart, or in neighbouring lines
 // at the same cell index.

@@ -83,6 +83,28 @@ TEST(BoardRules, ALineIsCompleteWhenEveryCellHoldsTheColour) {
     }
 }
 
+// The game's own check, on a line's colours as the scene holds them.
+TEST(BoardRules, LineCompletesForTheBoatAtTheQuay) {
+    using C = Colors;
+    struct Case {
+        const char* what;
+        std::vector<Colors> cubes;
+        std::optional<Colors> boat;
+        bool completes;
+    };
+    const std::vector<Case> cases = {
+        {"all of the boat's colour", {C::RED, C::RED}, C::RED, true},
+        {"another boat's colour", {C::RED, C::RED}, C::BLUE, false},
+        {"no boat: any one colour", {C::BLUE, C::BLUE}, std::nullopt, true},
+        {"a free cell", {C::RED, C::None}, C::RED, false},
+        {"a free first cell", {C::None, C::RED}, std::nullopt, false},
+        {"two colours", {C::RED, C::BLUE}, std::nullopt, false},
+        {"a line of one cell", {C::RED}, C::RED, true},
+        {"no cells", {}, std::nullopt, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LineCompletes(c.cubes, c.boat), c.completes) << c.what;
+}
+
 TEST(BoardRules, AReleasedCubeTakesTheNearestFreeCellFromWhereItWaits) {
     struct Case {
         const char* what;
