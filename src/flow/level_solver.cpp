@@ -109,23 +109,29 @@ private:
 };
 
 // Positions seen, each pointing at the node that reached it best: open addressing on the
-// position's hash, the positions themselves kept in the store.
+// position's hash, the positions themselves kept in the store. A slot keeps its hash's low half,
+// so growing the table moves slots without hashing positions again (no long pause in a frame).
 class PositionTable {
 public:
+    struct Slot {
+        std::uint32_t hash = 0;
+        int index = -1;  // -1: empty
+    };
+
     // The slot of the position: the one holding it, or the empty one where it would go.
-    int& Find(const PositionStore& store, const Packer& packer, const std::uint8_t* key, std::uint64_t hash) {
-        if (_slots.empty() || (_used + 1) * 2 > _slots.size()) Grow(store, packer);
+    Slot& Find(const PositionStore& store, std::size_t keySize, const std::uint8_t* key, std::uint64_t hash) {
+        if (_slots.empty() || (_used + 1) * 2 > _slots.size()) Grow();
         std::size_t mask = _slots.size() - 1;
-        std::size_t keySize = packer.size();
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            int& slot = _slots[i];
-            if (slot < 0) return slot;
-            if (std::equal(key, key + keySize, store.key(slot))) return slot;
+        auto low = static_cast<std::uint32_t>(hash);
+        for (std::size_t i = low & mask;; i = (i + 1) & mask) {
+            Slot& slot = _slots[i];
+            if (slot.index < 0) return slot;
+            if (slot.hash == low && std::equal(key, key + keySize, store.key(slot.index))) return slot;
         }
     }
-    void Fill(int& slot, int index) {
-        if (slot < 0) ++_used;
-        slot = index;
+    void Fill(Slot& slot, std::uint64_t hash, int index) {
+        if (slot.index < 0) ++_used;
+        slot = {static_cast<std::uint32_t>(hash), index};
     }
     void Clear() {
         _slots = {};
@@ -133,19 +139,19 @@ public:
     }
 
 private:
-    void Grow(const PositionStore& store, const Packer& packer) {
-        std::vector<int> old = std::move(_slots);
-        _slots.assign(std::max<std::size_t>(1024, old.size() * 2), -1);
+    void Grow() {
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
         std::size_t mask = _slots.size() - 1;
-        for (int index : old) {
-            if (index < 0) continue;
-            std::size_t i = packer.Hash(store.key(index)) & mask;
-            while (_slots[i] >= 0) i = (i + 1) & mask;
-            _slots[i] = index;
+        for (const Slot& slot : old) {
+            if (slot.index < 0) continue;
+            std::size_t i = slot.hash & mask;
+            while (_slots[i].index >= 0) i = (i + 1) & mask;
+            _slots[i] = slot;
         }
     }
 
-    std::vector<int> _slots;
+    std::vector<Slot> _slots;
     std::size_t _used = 0;
 };
 
@@ -367,23 +373,24 @@ struct LevelSearch::Impl {
     // A node is stale once the table points at another for its position.
     bool IsStale(int index) {
         const std::uint8_t* key = store->key(index);
-        return table.Find(*store, *packer, key, packer->Hash(key)) != index;
+        return table.Find(*store, packer->size(), key, packer->Hash(key)).index != index;
     }
 
     void Add(const BoardState& s, Node node, const Estimate& e) {
         int index = store->Append();
         std::uint8_t* key = store->key(index);
         packer->Pack(s, key);
-        int& slot = table.Find(*store, *packer, key, packer->Hash(key));
-        if (slot >= 0) {
-            const Node& known = store->node(slot);
+        std::uint64_t hash = packer->Hash(key);
+        PositionTable::Slot& slot = table.Find(*store, packer->size(), key, hash);
+        if (slot.index >= 0) {
+            const Node& known = store->node(slot.index);
             if (known.moves <= node.moves && known.seconds <= node.seconds + 1e-4f) {
                 store->DropLast();
                 return;
             }
         }
         store->node(index) = node;
-        table.Fill(slot, index);
+        table.Fill(slot, hash, index);
         if (pass == Pass::Dive) {
             open.push(Open::Of(node.moves + e.diveGuide, e.diveGuide, index));
         } else if (pass == Pass::Guided) {
