@@ -27,6 +27,7 @@ namespace {
 constexpr double kSettleSeconds = 0.3;  // the board must stay still this long before a plan
 constexpr float kAtRest = 0.02f;        // a cube this close to its anchor stands still
 constexpr double kTapPause = 0.5;       // between taps on a popup, as a person reads it
+constexpr double kReadPause = 0.05;     // between readings of the board while it settles
 // Positions a frame's slice of the search tries: a few milliseconds on the development machine.
 constexpr int kSearchSlice = 4000;
 // A quick first search, then a longer one when it finds no win; both stop at their first win.
@@ -177,6 +178,9 @@ void Autoplayer::Plan(engine::Engine& engine) {
         return;
     }
     double now = engine.clock().time;
+    // Reading the board searches the scene: a few times a second is enough to see it settle.
+    if (now < _nextRead) return;
+    _nextRead = now + kReadPause;
     std::optional<LevelData> board = ReadBoard(engine);
     // The loading cover, a popup or a moving board: wait until everything has been still a while.
     if (!board || engine::EventSystem::IsPointerOverUI(engine::Vec2(engine.input().screenWidth() * 0.5f,

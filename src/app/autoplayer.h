@@ -74,6 +74,7 @@ private:
     bool _outcomeSeen = false;
     double _quietSince = -1.0;  // when the board was last seen settled
     double _nextTap = 0.0;
+    double _nextRead = 0.0;
 };
 
 }  // namespace quayside
