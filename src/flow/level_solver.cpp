@@ -228,6 +228,14 @@ struct LevelSearch::Impl {
     // pass for shorter ones, A* for the proof.
     enum class Pass { Dive, Guided, Proof };
 
+    // For a first win only, the guide plans lines for every boat to come: it finds one soonest.
+    // Otherwise it looks three boats ahead, which leads the passes to shorter wins; the proof
+    // needs the full bound.
+    EstimateDepth Depth() const {
+        if (limit.firstWinOnly) return {kRulesMaxBoats, false};
+        return {3, pass == Pass::Proof};
+    }
+
     // The dive goes on until its first win (or the end of the work); of what is left then, the
     // guided pass takes a third and the proof the rest.
     int WorkLimit() const { return passEnd; }
@@ -241,7 +249,7 @@ struct LevelSearch::Impl {
         passEnd = pass == Pass::Guided && !limit.firstWinOnly ? tries + (limit.maxPositions - tries) / 3 : limit.maxPositions;
         // Without a win yet, the guided pass keeps leaning towards closing lines.
         isDiving = pass == Pass::Dive || (pass == Pass::Guided && bestMoves == INT_MAX);
-        Estimate e = Evaluate(*rules, start, shortestLine, pass == Pass::Proof, counts);
+        Estimate e = Evaluate(*rules, start, shortestLine, Depth(), counts);
         if (!e.isDead && Fits(0, startSeconds, e, start.boat)) {
             Node node;
             node.seconds = startSeconds;
@@ -327,7 +335,7 @@ struct LevelSearch::Impl {
                     RecordWin(index, a, b, moves, after);
                     continue;
                 }
-                Estimate e = Evaluate(*rules, next, shortestLine, pass == Pass::Proof, counts);
+                Estimate e = Evaluate(*rules, next, shortestLine, Depth(), counts);
                 if (e.isDead || !Fits(moves, after, e, next.boat)) continue;
                 Node node;
                 node.parent = index;

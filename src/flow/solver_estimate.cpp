@@ -75,9 +75,7 @@ int MostProgressPerMove(const BoardRules& rules, const BoardState& s, bool anyWa
     return std::max(single, group);
 }
 
-// How far ahead the guide plans lines for the boats after the active one, and how many boats
-// the counting bound below assigns lines to.
-constexpr std::size_t kGuideBoats = 3;
+// How many boats the counting bound below assigns lines to.
 constexpr int kBoundBoats = 6;
 
 // A bound over the next boats together. Each boat takes a line. A line's first use needs every
@@ -162,7 +160,7 @@ private:
 // that look for wins rather than prove them go without); the larger of the two holds. The guide adds
 // what filling each line takes for the active boat and the next few, each on its own line.
 // A colour whose boats need more cubes than the board and spawners hold makes the position dead.
-Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, bool countingBound,
+Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, const EstimateDepth& depth,
                   std::vector<LineCounts>& counts) {
     Estimate e;
     const auto& boats = rules.boats();
@@ -183,7 +181,7 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine
     int progress = MostProgressPerMove(rules, s, anyWaiting);
     CountLines(rules, s, counts);
     std::uint64_t usedLines = 0;
-    std::size_t lastBoat = std::min(boats.size(), s.boat + 1 + kGuideBoats);
+    std::size_t lastBoat = std::min(boats.size(), s.boat + 1 + static_cast<std::size_t>(depth.guideBoats));
     for (std::size_t b = s.boat; b < lastBoat; ++b) {
         Colors colour = boats[b];
         int bestLine = -1;
@@ -215,7 +213,7 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine
         if (bestLine < 64) usedLines |= std::uint64_t{1} << bestLine;
     }
     e.guide += static_cast<int>(boats.size() - lastBoat) * shortestLine;
-    if (countingBound && rules.lineCount() <= 32) e.lowerBound = std::max(e.lowerBound, CountingBound(rules, s, counts, waiting).Moves());
+    if (depth.countingBound && rules.lineCount() <= 32) e.lowerBound = std::max(e.lowerBound, CountingBound(rules, s, counts, waiting).Moves());
     // Lines planned for later boats count cubes that the active boat may need as well, so a
     // line closing can raise their part of the guide; for the first pass, which dives for a
     // win, each boat still to sail weighs more, so that closing a line always reads as progress.

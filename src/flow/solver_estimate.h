@@ -29,7 +29,15 @@ struct LineCounts {
     unsigned pieces = 0;                                                  // a bit per leader id with a cube here
 };
 
-Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, bool countingBound,
+// How far the estimate looks: the boats after the active one the guide plans lines for, and
+// whether to work out the counting bound over the next boats (it costs the most; a pass that
+// looks for wins rather than proves them goes without).
+struct EstimateDepth {
+    int guideBoats = 3;
+    bool countingBound = false;
+};
+
+Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, const EstimateDepth& depth,
                   std::vector<LineCounts>& counts);
 
 }  // namespace quayside
