@@ -61,14 +61,14 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
         r._cellAt[static_cast<std::size_t>(line)].assign(cells.size(), kNoCell);
         std::vector<int> numbers;
         for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
-            const CellSpec& spec = cells[static_cast<std::size_t>(cell)];
-            if (!spec.exists) continue;
+            const CellSpec& layout = cells[static_cast<std::size_t>(cell)];
+            if (!layout.exists) continue;
             if (r._cellCount >= kRulesMaxCells) return std::nullopt;
             r._cellAt[static_cast<std::size_t>(line)][static_cast<std::size_t>(cell)] = r._cellCount;
             numbers.push_back(r._cellCount++);
             r._refs.push_back({line, cell});
             r._points.push_back({LineX(level, line), CellZ(level, cell)});
-            r._startContent.push_back(spec.cube == Colors::None ? 0 : Content(spec.cube, 0));
+            r._startContent.push_back(layout.cube == Colors::None ? 0 : Content(layout.cube, 0));
         }
         if (!numbers.empty()) r._lines.push_back(std::move(numbers));
     }
@@ -78,11 +78,11 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
     r._spawnerAt.assign(static_cast<std::size_t>(r._cellCount), -1);
     for (const SpawnerRow& row : SpawnerRows(level)) r._spawnerPoints.push_back({row.x, row.z});
     for (std::size_t s = 0; s < level.spawners.size(); ++s) {
-        const SpawnerSpec& spec = level.spawners[s];
-        int at = r.CellNumber(spec.cell);
-        if (at < 0 || spec.cubes.size() > kRulesMaxSpawnerCubes) return std::nullopt;
+        const SpawnerSpec& spawner = level.spawners[s];
+        int at = r.CellNumber(spawner.cell);
+        if (at < 0 || spawner.cubes.size() > kRulesMaxSpawnerCubes) return std::nullopt;
         r._spawnerAt[static_cast<std::size_t>(at)] = static_cast<int>(s);
-        r._spawnerCubes.push_back(spec.cubes);
+        r._spawnerCubes.push_back(spawner.cubes);
     }
     for (std::size_t g = 0; g < level.groups.size(); ++g) {
         for (CellRef home : level.groups[g].cubes) {
