@@ -378,10 +378,17 @@ struct LevelSearch::Impl {
         std::reverse(bestPath.begin(), bestPath.end());
     }
 
-    // A node is stale once the table points at another for its position.
+    // Whether a reached the same position at least as well as b: in no more moves and, under a
+    // time budget, in no more time. (Without one, time only breaks ties between equal wins.)
+    bool Dominates(const Node& a, const Node& b) const {
+        return a.moves <= b.moves && (secondsLimit <= 0.0f || a.seconds <= b.seconds + 1e-4f);
+    }
+
+    // A node is stale once the table holds another for its position that does as well.
     bool IsStale(int index) {
         const std::uint8_t* key = store->key(index);
-        return table.Find(*store, packer->size(), key, packer->Hash(key)).index != index;
+        int known = table.Find(*store, packer->size(), key, packer->Hash(key)).index;
+        return known != index && known >= 0 && Dominates(store->node(known), store->node(index));
     }
 
     void Add(const BoardState& s, Node node, const Estimate& e) {
@@ -390,15 +397,14 @@ struct LevelSearch::Impl {
         packer->Pack(s, key);
         std::uint64_t hash = packer->Hash(key);
         PositionTable::Slot& slot = table.Find(*store, packer->size(), key, hash);
-        if (slot.index >= 0) {
-            const Node& known = store->node(slot.index);
-            if (known.moves <= node.moves && known.seconds <= node.seconds + 1e-4f) {
-                store->DropLast();
-                return;
-            }
+        if (slot.index >= 0 && Dominates(store->node(slot.index), node)) {
+            store->DropLast();
+            return;
         }
         store->node(index) = node;
-        table.Fill(slot, hash, index);
+        // Neither better nor worse (fewer moves but more time, under a time budget): both are
+        // searched, the table keeping the one it had.
+        if (slot.index < 0 || Dominates(node, store->node(slot.index))) table.Fill(slot, hash, index);
         if (pass == Pass::Dive) {
             open.push(Open::Of(node.moves + e.diveGuide, e.diveGuide, index));
         } else if (pass == Pass::Guided) {
