@@ -1,5 +1,6 @@
 #include "app/autoplayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -26,6 +27,12 @@ namespace {
 constexpr double kSettleSeconds = 0.3;  // the board must stay still this long before a plan
 constexpr float kAtRest = 0.02f;        // a cube this close to its anchor stands still
 constexpr double kTapPause = 0.5;       // between taps on a popup, as a person reads it
+constexpr double kReadPause = 0.05;     // between readings of the board while it settles
+// Positions a frame's slice of the search tries: a few milliseconds on the development machine.
+constexpr int kSearchSlice = 4000;
+// A quick first search, then a longer one when it finds no win; both stop at their first win.
+constexpr SolverLimits kQuickSearch{20000, true};
+constexpr SolverLimits kFullSearch{1000000, true};
 
 ScriptCommand Drag(CellRef from, CellRef to) {
     ScriptCommand c;
@@ -132,6 +139,8 @@ void Autoplayer::Step(engine::Engine& engine) {
         _moves = 0;
         _outcomeSeen = false;
         _gesture.reset();
+        _plan.reset();
+        _search.reset();
     }
     if (_gesture) {
         if (auto error = _gesture->Step(engine); error || _gesture->finished()) {
@@ -162,7 +171,16 @@ void Autoplayer::Step(engine::Engine& engine) {
 }
 
 void Autoplayer::Plan(engine::Engine& engine) {
+    // Nothing moves on the board without a finger, so a search under way goes on without
+    // reading it again.
+    if (_search) {
+        Search();
+        return;
+    }
     double now = engine.clock().time;
+    // Reading the board searches the scene: a few times a second is enough to see it settle.
+    if (now < _nextRead) return;
+    _nextRead = now + kReadPause;
     std::optional<LevelData> board = ReadBoard(engine);
     // The loading cover, a popup or a moving board: wait until everything has been still a while.
     if (!board || engine::EventSystem::IsPointerOverUI(engine::Vec2(engine.input().screenWidth() * 0.5f,
@@ -173,14 +191,73 @@ void Autoplayer::Plan(engine::Engine& engine) {
     if (_quietSince < 0.0) _quietSince = now;
     if (now - _quietSince < kSettleSeconds) return;
 
-    // A quick first answer during play; the full search only when the quick one finds none.
-    SolveResult plan = SolveLevel(*board, SolverLimits{20000, true});
-    if (plan.outcome != SolveOutcome::Solved) plan = SolveLevel(*board);
-    if (plan.outcome != SolveOutcome::Solved || plan.moves.empty()) return;  // nothing to do: the level plays out
-    const SolverMove& move = plan.moves.front();
+    if (_plan && _plan->next < _plan->moves.size() && IsExpected(*board)) {
+        PlayNext();
+        return;
+    }
+    _plan.reset();
+    _searchedBoard = *board;
+    _search.emplace(*board, kQuickSearch);
+    _quickSearch = true;
+    Search();
+}
+
+void Autoplayer::Search() {
+    if (!_search->Advance(kSearchSlice)) return;
+    SolveResult result = _search->result();
+    _search.reset();
+    if (result.outcome != SolveOutcome::Solved && _quickSearch) {
+        _search.emplace(*_searchedBoard, kFullSearch);
+        _quickSearch = false;
+        return;
+    }
+    if (result.outcome != SolveOutcome::Solved || result.moves.empty()) return;  // nothing to do: the level plays out
+    auto rules = BoardRules::FromLevel(*_searchedBoard);
+    if (!rules) return;
+    BoardState start = rules->Start();
+    _plan = Course{*rules, start, std::move(result.moves), 0};
+    PlayNext();
+}
+
+void Autoplayer::PlayNext() {
+    const SolverMove& move = _plan->moves[_plan->next++];
+    const BoardRules& rules = _plan->rules;
+    int boardings = 0;
+    rules.Drop(_plan->expected, rules.CellNumber(move.from), rules.CellNumber(move.to));
+    rules.Settle(_plan->expected, boardings);
     _gesture.emplace(std::vector<ScriptCommand>{Drag(move.from, move.to)});
     ++_moves;
     _quietSince = -1.0;
+}
+
+bool Autoplayer::IsExpected(const LevelData& board) const {
+    const BoardRules& rules = _plan->rules;
+    const BoardState& expected = _plan->expected;
+    if (board.boatColors.size() + expected.boat != rules.boats().size()) return false;
+    if (board.lineCount() != rules.lineCount()) return false;
+    for (int cell = 0; cell < rules.cellCount(); ++cell) {
+        CellRef ref = rules.Ref(cell);
+        if (ref.line >= board.lineCount() || ref.cell >= board.rowCount() || !board.at(ref).exists) return false;
+        std::uint8_t v = expected.cells[static_cast<std::size_t>(cell)];
+        if (board.at(ref).cube != (v ? CubeColour(v) : Colors::None)) return false;
+    }
+    // The groups as the scene holds them: each cube's piece, leader first.
+    std::size_t pieces = 0;
+    for (int id = 1; id <= rules.linkedCubeCount(); ++id) pieces += expected.leader[static_cast<std::size_t>(id)] == id;
+    if (pieces != board.groups.size()) return false;
+    for (const GroupSpec& group : board.groups) {
+        Piece piece = rules.PieceOf(expected, rules.CellNumber(group.cubes.front()));
+        if (piece.count != static_cast<int>(group.cubes.size())) return false;
+        for (const CellRef& cube : group.cubes) {
+            int at = rules.CellNumber(cube);
+            if (std::find(piece.cells.begin(), piece.cells.begin() + piece.count, at) == piece.cells.begin() + piece.count) return false;
+        }
+    }
+    std::size_t waiting = 0;
+    for (const SpawnerSpec& spawner : board.spawners) waiting += spawner.cubes.size();
+    std::size_t expectedWaiting = 0;
+    for (int w : rules.WaitingByColour(expected)) expectedWaiting += static_cast<std::size_t>(w);
+    return waiting == expectedWaiting;
 }
 
 std::string Autoplayer::Table() const {

@@ -5,6 +5,7 @@
 
 #include "board/cube_controller.h"
 #include "board/grid_single.h"
+#include "board/rules/board_rules.h"
 #include "feedback/pop_sound_player.h"
 #include "flow/level_manager.h"
 #include "harbour/boat.h"
@@ -98,18 +99,12 @@ GridSingle* GridManager::GetClosestGrid(const CubeController* cube,
 }
 
 bool GridManager::IsCompletable(const std::vector<Ref<GridSingle>>& line) const {
-    CubeController* first = nullptr;
-    for (const auto& cell : line) {
-        if (!cell->myCube) return false;
-        if (!first) first = cell->myCube.Get();
-    }
-    if (!first) return false;
-    Colors color = first->cubeColor;
-    if (Boat* boat = BoatController::ActiveBoat.Get(); boat && boat->color != color) return false;
-    for (const auto& cell : line) {
-        if (cell->myCube->cubeColor != color) return false;
-    }
-    return true;
+    std::vector<Colors> cubes;
+    cubes.reserve(line.size());
+    for (const auto& cell : line) cubes.push_back(cell->myCube ? cell->myCube->cubeColor : Colors::None);
+    std::optional<Colors> boat;
+    if (Boat* active = BoatController::ActiveBoat.Get()) boat = active->color;
+    return LineCompletes(cubes, boat);
 }
 
 void GridManager::CheckIfAnyLineCompleted() {

@@ -1,17 +1,15 @@
 #pragma once
-// Searches a level for a winning sequence of drags within its move and time budgets. It plays
-// a model of the board's rules, not the scene: cubes land on the cell they are let go over,
-// spawners release onto the nearest free cell from where their cubes wait, the first full
-// line of the active boat's colour closes, its cells free up one by one, the next boat comes
-// in and the board checks again; a full board with no line to close loses. Where the scene
-// might play a drop otherwise (a tie in distance, two released cubes after one cell, a press
-// that a neighbouring group's box would take) the search leaves the drop out. The model keeps
-// to what the game does closely enough that its moves, dragged through the real game, win; the
-// tests replay them to hold it to that. Plain functions on LevelData; no engine needed.
+// Searches a level for a winning sequence of drags within its move and time budgets, with the
+// fewest moves it can prove. It plays the board's rules model (board/rules), not the scene, and
+// leaves out any drop the model does not vouch for (a tie in distance, two released cubes after
+// one cell, a group that does not fit). The tests replay its moves
+// through the real game to hold the two together. Plain functions on LevelData; no engine needed.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "board/rules/board_rules.h"
 #include "flow/level_data.h"
 
 namespace quayside {
@@ -24,23 +22,23 @@ struct SolverMove {
 };
 
 enum class SolveOutcome {
-    Solved,      // moves holds the best sequence found
+    Solved,      // moves holds the best sequence found (the fewest when isFewest)
     Unwinnable,  // every reachable position was searched: nothing wins within the budgets
     GaveUp,      // the position limit came first and no winning sequence had been found
     TooLarge,    // beyond what the search holds: see kSolverMaxCells and the rest
 };
 
-// What the search holds; the shipped boards stay far below.
-inline constexpr int kSolverMaxCells = 64;
-inline constexpr int kSolverMaxSpawners = 16;
-inline constexpr int kSolverMaxLinkedCubes = 15;  // in all groups together
+// What the search holds: what the rules model holds.
+inline constexpr int kSolverMaxCells = kRulesMaxCells;
+inline constexpr int kSolverMaxSpawners = kRulesMaxSpawners;
+inline constexpr int kSolverMaxLinkedCubes = kRulesMaxLinkedCubes;  // in all groups together
 
 struct SolverLimits {
     // Positions tried, each one move played from a position reached before. Bounds time and
-    // memory: at this size a search takes under a second on the development machine.
+    // memory (positions kept are a fraction of those tried, some tens of bytes each).
     int maxPositions = 800000;
-    // Stop at the first win the guided first pass finds instead of looking for shorter ones:
-    // for planning during play, where a good answer now beats the best one later.
+    // Stop at the first win found instead of proving the fewest moves: for planning during
+    // play, where a good answer now beats the best one later.
     bool firstWinOnly = false;
 };
 
@@ -72,10 +70,6 @@ inline constexpr float kSolverBoardingSeconds = 4.0f;
 
 // The model's geometry, in board coordinates (x, z) as the level builder places things; the
 // distances that decide where a released cube lands come from these.
-struct BoardPoint {
-    float x = 0.0f;
-    float z = 0.0f;
-};
 BoardPoint SolverCellPoint(const LevelData& level, CellRef cell);
 BoardPoint SolverSpawnerPoint(const LevelData& level, std::size_t spawnerIndex);  // its first waiting cube
 
@@ -88,6 +82,25 @@ float SolverDragSeconds(float units);
 int SolverMoveLimit(int moveCount);
 
 SolveResult SolveLevel(const LevelData& level, const SolverLimits& limits = {});
+
+// The same search in slices, for a caller that must not block (a frame): each Advance does
+// about `work` positions' worth and says whether the search has finished.
+class LevelSearch {
+public:
+    LevelSearch(const LevelData& level, const SolverLimits& limits = {});
+    ~LevelSearch();
+    LevelSearch(LevelSearch&&) noexcept;
+    LevelSearch& operator=(LevelSearch&&) noexcept;
+
+    bool Advance(int work);
+    bool finished() const;
+    // Meaningful once finished.
+    const SolveResult& result() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
 
 // "1 1 -> 0 1": line and cell of the cube picked up, then of the cell it is let go over.
 std::string SolverMoveText(const SolverMove& move);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,74 @@ TEST(LevelSolver, FindsTheShortestWin) {
     }
 }
 
+// The fewest moves by plain breadth-first search on the rules model, no bound and no guide:
+// what the search's proofs must agree with. -1 when nothing wins within `depth` moves.
+int FewestByBreadthFirst(const LevelData& level, int depth) {
+    auto rules = BoardRules::FromLevel(level);
+    BoardState start = rules->Start();
+    int boardings = 0;
+    PlayOutcome first = rules->Settle(start, boardings);
+    if (first == PlayOutcome::Won) return 0;
+    if (first != PlayOutcome::Settled) return -1;
+    auto keyOf = [](const BoardState& s) {
+        return std::string(s.cells.begin(), s.cells.end()) + std::string(s.leader.begin(), s.leader.end()) +
+               std::string(s.released.begin(), s.released.end()) + static_cast<char>(s.boat);
+    };
+    std::set<std::string> seen{keyOf(start)};
+    std::vector<BoardState> frontier{start};
+    for (int moves = 1; moves <= depth; ++moves) {
+        std::vector<BoardState> next;
+        for (const BoardState& s : frontier) {
+            for (int from = 0; from < rules->cellCount(); ++from) {
+                if (rules->IsFree(s, from) || !rules->IsLeader(s, from)) continue;
+                for (int to = 0; to < rules->cellCount(); ++to) {
+                    BoardState t = s;
+                    if (rules->Drop(t, from, to) != DropOutcome::Played) continue;
+                    PlayOutcome r = rules->Settle(t, boardings);
+                    if (r == PlayOutcome::Won) return moves;
+                    if (r == PlayOutcome::Settled && seen.insert(keyOf(t)).second) next.push_back(t);
+                }
+            }
+        }
+        frontier = std::move(next);
+    }
+    return -1;
+}
+
+// Small boards drawn at random: wherever the search claims the fewest moves, a search that
+// tries everything finds no shorter win, so the bound it prunes by never overestimates.
+TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
+    const std::vector<Colors> palette = {Colors::RED, Colors::BLUE, Colors::GREEN, Colors::None};
+    unsigned seed = 7;
+    auto random = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int compared = 0;
+    for (int round = 0; round < 120; ++round) {
+        LevelData level = MakeLevel({". . .", ". . .", ". . ."}, {Colors::RED, Colors::BLUE});
+        for (auto& line : level.lines) {
+            for (auto& cell : line) cell.cube = palette[random(4)];
+        }
+        if (round % 3 == 1) level.spawners.push_back({{0, 1}, {Colors::RED, Colors::BLUE}});
+        if (round % 3 == 2 && level.lines[1][0].cube != Colors::None && level.lines[1][1].cube != Colors::None) {
+            level.groups.push_back({{{1, 0}, {1, 1}}});
+        }
+        SolveResult result = SolveLevel(level);
+        int fewest = FewestByBreadthFirst(level, 5);
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + Moves(result));
+        if (fewest >= 0) {
+            ASSERT_EQ(result.outcome, SolveOutcome::Solved);
+            EXPECT_TRUE(result.isFewest);
+            EXPECT_EQ(static_cast<int>(result.moves.size()), fewest);
+            ++compared;
+        } else if (result.outcome == SolveOutcome::Solved) {
+            EXPECT_GT(static_cast<int>(result.moves.size()), 5);
+        }
+    }
+    EXPECT_GE(compared, 15) << "too few winnable boards to say much";
+}
+
 TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
     struct Case {
         const char* what;
@@ -89,7 +158,7 @@ TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
 }
 
 TEST(LevelSolver, RefusesBoardsBeyondWhatItHolds) {
-    std::vector<std::string> rows(11, "RED . . . . .");  // 66 cells
+    std::vector<std::string> rows(13, "RED . . . . . . . . . . .");  // 156 cells
     SolveResult result = SolveLevel(MakeLevel(rows, {Colors::RED}));
     EXPECT_EQ(result.outcome, SolveOutcome::TooLarge);
     EXPECT_TRUE(result.moves.empty());

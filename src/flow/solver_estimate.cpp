@@ -1,0 +1,225 @@
+#include "flow/solver_estimate.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace quayside {
+namespace {
+
+void CountLines(const BoardRules& rules, const BoardState& s, std::vector<LineCounts>& counts) {
+    counts.assign(static_cast<std::size_t>(rules.lineCount()), LineCounts{});
+    for (int line = 0; line < rules.lineCount(); ++line) {
+        LineCounts& c = counts[static_cast<std::size_t>(line)];
+        c.cells = static_cast<int>(rules.LineCells(line).size());
+        for (int cell : rules.LineCells(line)) {
+            std::uint8_t v = s.cells[static_cast<std::size_t>(cell)];
+            if (!v) {
+                ++c.free;
+                continue;
+            }
+            auto colour = static_cast<std::size_t>(CubeColour(v));
+            ++c.cubesOf[colour];
+            int id = LinkId(v);
+            int leader = id ? s.leader[static_cast<std::size_t>(id)] : 0;
+            if (leader) {
+                c.pieceColours[static_cast<std::size_t>(leader)] =
+                    static_cast<std::uint16_t>(c.pieceColours[static_cast<std::size_t>(leader)] | (1u << colour));
+                c.pieces |= 1u << leader;
+            } else {
+                ++c.singles;
+                ++c.singlesOf[colour];
+            }
+        }
+    }
+}
+
+// What it takes to fill a line with a colour: a free cell needs a cube brought in, a cube of
+// another colour needs taking out first. `drags` counts the singles and groups to take out,
+// `fills` the cells to fill.
+struct LineNeed {
+    int guide = 0;
+    int drags = 0;
+    int fills = 0;
+    int wrongSingles = 0;
+    unsigned wrongPieces = 0;  // a bit per leader id of a group with a cube of another colour here
+};
+
+LineNeed NeedOf(const LineCounts& c, Colors colour) {
+    auto k = static_cast<std::size_t>(colour);
+    int wrong = c.cells - c.free - c.cubesOf[k];
+    LineNeed need;
+    need.guide = c.free + 2 * wrong;
+    need.fills = c.free + wrong;
+    need.wrongSingles = c.singles - c.singlesOf[k];
+    need.drags = need.wrongSingles;
+    for (unsigned pieces = c.pieces; pieces != 0; pieces &= pieces - 1) {
+        auto piece = static_cast<std::size_t>(__builtin_ctz(pieces));
+        if (c.pieceColours[piece] & ~(1u << k)) {
+            ++need.drags;
+            need.wrongPieces |= 1u << piece;
+        }
+    }
+    return need;
+}
+
+// The most one move does towards filling a line: a single cube is taken out of the line or
+// brought in, and the spawner on the cell it leaves may let one more cube fly in; a group of k
+// is one unit to take out, brings in up to k and may free up to k spawners' cubes.
+int MostProgressPerMove(const BoardRules& rules, const BoardState& s, bool anyWaiting) {
+    std::array<int, kRulesMaxLinkedCubes + 1> linked{};
+    for (int id = 1; id <= rules.linkedCubeCount(); ++id) ++linked[s.leader[static_cast<std::size_t>(id)]];
+    linked[0] = 0;
+    int largest = *std::max_element(linked.begin(), linked.end());
+    int single = anyWaiting ? 2 : 1;
+    int group = largest >= 2 ? 1 + largest * (anyWaiting ? 2 : 1) : 0;
+    return std::max(single, group);
+}
+
+// How many boats the counting bound below assigns lines to.
+constexpr int kBoundBoats = 6;
+
+// A bound over the next boats together. Each boat takes a line. A line's first use needs every
+// wrong single cube and group in it dragged out (one drag each) and every cell not yet
+// holding the boat's colour filled; a line used again after it boarded needs all its cells
+// filled. A fill is a cube's last drag or a spawner's release (at most the cubes of that colour
+// still waiting), and a drag is the last drag of one cube, except that the cubes of a group
+// share drags (at most its size less one). So
+//   moves >= outs  and  moves >= fills by drags - shared.
+// The smallest over every way of giving lines to the boats bounds the moves still needed.
+class CountingBound {
+public:
+    CountingBound(const BoardRules& rules, const BoardState& s, const std::vector<LineCounts>& counts,
+                  const std::array<int, kColorCount>& waiting)
+        : _rules(rules), _s(s), _counts(counts), _waiting(waiting) {
+        int boatsLeft = static_cast<int>(rules.boats().size()) - s.boat;
+        _boats = std::min(kBoundBoats, boatsLeft);
+        for (int id = 1; id <= rules.linkedCubeCount(); ++id) {
+            if (s.leader[static_cast<std::size_t>(id)] && s.leader[static_cast<std::size_t>(id)] != id) ++_shared;
+        }
+    }
+
+    int Moves() {
+        if (_boats <= 0) return 0;
+        _best = INT_MAX;
+        Assign(0, 0u, 0u, 0, INT_MAX);
+        if (_best == INT_MAX) return 0;
+        return std::max(0, _best);
+    }
+
+private:
+    int Cost(int outs) const {
+        int fills = 0;
+        for (int c = 0; c < kColorCount; ++c) fills += std::max(0, _fills[static_cast<std::size_t>(c)] - _waiting[static_cast<std::size_t>(c)]);
+        return std::max(outs, fills - _shared);
+    }
+
+    // `pieces`: the groups already counted among the outs; one drag takes a group out of every
+    // line it stands in.
+    void Assign(int boat, unsigned used, unsigned pieces, int outs, int shortestUsed) {
+        if (Cost(outs) >= _best) return;  // the costs only grow
+        if (boat == _boats) {
+            _best = Cost(outs);
+            return;
+        }
+        Colors colour = _rules.boats()[static_cast<std::size_t>(_s.boat + boat)];
+        auto k = static_cast<std::size_t>(colour);
+        for (int line = 0; line < _rules.lineCount(); ++line) {
+            if ((used >> line) & 1u) continue;
+            const LineCounts& c = _counts[static_cast<std::size_t>(line)];
+            LineNeed need = NeedOf(c, colour);
+            _fills[k] += need.fills;
+            unsigned newPieces = need.wrongPieces & ~pieces;
+            Assign(boat + 1, used | (1u << line), pieces | newPieces,
+                   outs + need.wrongSingles + __builtin_popcount(newPieces), std::min(shortestUsed, c.cells));
+            _fills[k] -= need.fills;
+        }
+        // Again a line an earlier boat took: the shortest is the cheapest to fill.
+        if (boat > 0 && shortestUsed != INT_MAX) {
+            _fills[k] += shortestUsed;
+            Assign(boat + 1, used, pieces, outs, shortestUsed);
+            _fills[k] -= shortestUsed;
+        }
+    }
+
+    const BoardRules& _rules;
+    const BoardState& _s;
+    const std::vector<LineCounts>& _counts;
+    const std::array<int, kColorCount>& _waiting;
+    std::array<int, kColorCount> _fills{};
+    int _boats = 0;
+    int _shared = 0;
+    int _best = INT_MAX;
+};
+
+}  // namespace
+
+// The lower bound: a line can only close for the active boat once every cube of another
+// colour in it has been dragged out, one drag per single cube or group, and every cell not
+// holding the boat's colour has been filled; a move does at most so much of that. The counting
+// bound above looks at the next boats together (it costs the most to work out, so the passes
+// that look for wins rather than prove them go without); the larger of the two holds. The guide adds
+// what filling each line takes for the active boat and the next few, each on its own line.
+// A colour whose boats need more cubes than the board and spawners hold makes the position dead.
+Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, const EstimateDepth& depth,
+                  std::vector<LineCounts>& counts) {
+    Estimate e;
+    const auto& boats = rules.boats();
+    std::array<int, kColorCount> waiting = rules.WaitingByColour(s);
+    std::array<int, kColorCount> available = waiting;
+    bool anyWaiting = false;
+    for (int w : waiting) anyWaiting = anyWaiting || w > 0;
+    for (int i = 0; i < rules.cellCount(); ++i) {
+        if (std::uint8_t v = s.cells[static_cast<std::size_t>(i)]) ++available[static_cast<std::size_t>(CubeColour(v))];
+    }
+    std::array<int, kColorCount> needed{};
+    for (std::size_t b = s.boat; b < boats.size(); ++b) needed[static_cast<std::size_t>(boats[b])] += shortestLine;
+    for (int c = 0; c < kColorCount; ++c) {
+        if (needed[static_cast<std::size_t>(c)] > available[static_cast<std::size_t>(c)]) e.isDead = true;
+    }
+    if (e.isDead) return e;
+
+    int progress = MostProgressPerMove(rules, s, anyWaiting);
+    CountLines(rules, s, counts);
+    std::uint64_t usedLines = 0;
+    std::size_t lastBoat = std::min(boats.size(), s.boat + 1 + static_cast<std::size_t>(depth.guideBoats));
+    for (std::size_t b = s.boat; b < lastBoat; ++b) {
+        Colors colour = boats[b];
+        int bestLine = -1;
+        int bestGuide = INT_MAX;
+        int fewestMoves = INT_MAX;
+        for (int line = 0; line < rules.lineCount(); ++line) {
+            const LineCounts& c = counts[static_cast<std::size_t>(line)];
+            if ((usedLines >> line) & 1u) continue;
+            if (available[static_cast<std::size_t>(colour)] < c.cells) continue;
+            LineNeed need = NeedOf(c, colour);
+            int atLeast = std::max(need.drags, (need.drags + need.fills + progress - 1) / progress);
+            if (b == s.boat) fewestMoves = std::min(fewestMoves, atLeast);
+            if (need.guide < bestGuide) {
+                bestGuide = need.guide;
+                bestLine = line;
+            }
+        }
+        if (bestLine < 0) {
+            // Every line is spoken for by an earlier boat: it will be free again by then.
+            if (b == s.boat) {
+                e.isDead = true;
+                return e;
+            }
+            e.guide += shortestLine;
+            continue;
+        }
+        if (b == s.boat) e.lowerBound = std::max(1, fewestMoves);
+        e.guide += bestGuide;
+        if (bestLine < 64) usedLines |= std::uint64_t{1} << bestLine;
+    }
+    e.guide += static_cast<int>(boats.size() - lastBoat) * shortestLine;
+    if (depth.countingBound && rules.lineCount() <= 32) e.lowerBound = std::max(e.lowerBound, CountingBound(rules, s, counts, waiting).Moves());
+    // Lines planned for later boats count cubes that the active boat may need as well, so a
+    // line closing can raise their part of the guide; for the first pass, which dives for a
+    // win, each boat still to sail weighs more, so that closing a line always reads as progress.
+    int boatsLeft = static_cast<int>(boats.size()) - s.boat;
+    e.diveGuide = e.guide + boatsLeft * 2 * shortestLine;
+    return e;
+}
+
+}  // namespace quayside
