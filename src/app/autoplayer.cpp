@@ -30,9 +30,10 @@ constexpr double kTapPause = 0.5;       // between taps on a popup, as a person 
 constexpr double kReadPause = 0.05;     // between readings of the board while it settles
 // Positions a frame's slice of the search tries: a few milliseconds on the development machine.
 constexpr int kSearchSlice = 4000;
-// A quick first search, then a longer one when it finds no win; both stop at their first win.
+// A quick first search that stops at its first win, then, when it finds none, the checker's
+// own search: the first-win dive misses wins on some crowded boards that the full one finds.
 constexpr SolverLimits kQuickSearch{20000, true};
-constexpr SolverLimits kFullSearch{1000000, true};
+constexpr SolverLimits kFullSearch{800000, false};
 
 ScriptCommand Drag(CellRef from, CellRef to) {
     ScriptCommand c;

@@ -1,10 +1,12 @@
 #include "app/levels_report.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "flow/level_solver.h"
 
@@ -75,7 +77,24 @@ std::vector<std::string> LevelMechanics(const LevelData& level) {
     return mechanics;
 }
 
+// Every level's search, several at once: each is a pure function of its level, and the
+// catalogue's searches are most of the report's time.
+std::vector<SolveResult> SolveAll(const Catalogue& catalogue) {
+    std::vector<SolveResult> results(catalogue.levels.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(catalogue.levels[i]);
+    };
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> workers;
+    for (unsigned k = 1; k < count; ++k) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    return results;
+}
+
 std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
+    std::vector<SolveResult> results = SolveAll(catalogue);
     std::vector<ReportLevel> rows;
     std::set<std::string> seen;
     int widest = 0;
@@ -88,7 +107,7 @@ std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
         row.name = level.name;
         row.moveCount = level.moveCount;
         row.levelTimeBySeconds = level.levelTimeBySeconds;
-        SolveResult result = SolveLevel(level);
+        const SolveResult& result = results[i];
         row.solved = result.outcome == SolveOutcome::Solved;
         if (row.solved) {
             row.difficulty = MeasureDifficulty(level, result);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "board/linked_pieces.h"
 #include "flow/board_geometry.h"
 
 namespace quayside {
@@ -24,31 +25,22 @@ bool LineCompletes(std::span<const Colors> cubes, std::optional<Colors> boat) {
     return std::all_of(cubes.begin(), cubes.end(), [colour](Colors c) { return c == colour; });
 }
 
-bool AreNeighbours(CellRef a, CellRef b) {
-    int lines = std::abs(a.line - b.line);
-    int cells = std::abs(a.cell - b.cell);
-    return lines + cells == 1;
-}
+bool AreNeighbours(CellRef a, CellRef b) { return AreSideBySide({a.line, a.cell}, {b.line, b.cell}); }
 
+// The split itself is the game's one rule (board/linked_pieces); this maps the cubes that stay
+// onto it and its pieces back onto the group's own indices.
 std::vector<std::vector<int>> GroupsAfterLeaving(const std::vector<CellRef>& cubes, const std::vector<bool>& leaves) {
-    std::vector<int> piece(cubes.size(), -1);
+    std::vector<LinkedCell> staying;
+    std::vector<int> indexOf;
+    for (std::size_t k = 0; k < cubes.size(); ++k) {
+        if (leaves[k]) continue;
+        staying.emplace_back(cubes[k].line, cubes[k].cell);
+        indexOf.push_back(static_cast<int>(k));
+    }
     std::vector<std::vector<int>> pieces;
-    for (std::size_t first = 0; first < cubes.size(); ++first) {
-        if (leaves[first] || piece[first] >= 0) continue;
-        // The earliest cube not yet placed leads a new piece; gather what hangs on it.
-        int index = static_cast<int>(pieces.size());
-        std::vector<int> members{static_cast<int>(first)};
-        piece[first] = index;
-        for (std::size_t k = 0; k < members.size(); ++k) {
-            CellRef at = cubes[static_cast<std::size_t>(members[k])];
-            for (std::size_t other = 0; other < cubes.size(); ++other) {
-                if (leaves[other] || piece[other] >= 0 || !AreNeighbours(at, cubes[other])) continue;
-                piece[other] = index;
-                members.push_back(static_cast<int>(other));
-            }
-        }
-        std::sort(members.begin(), members.end());
-        pieces.push_back(std::move(members));
+    for (const auto& piece : SplitIntoPieces(staying)) {
+        std::vector<int>& members = pieces.emplace_back();
+        for (std::size_t at : piece) members.push_back(indexOf[at]);
     }
     return pieces;
 }
