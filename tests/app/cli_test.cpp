@@ -8,25 +8,15 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "support/quayside_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
+using Outcome = testing_support::QuaysideOutcome;
+using testing_support::RunCommand;
 
-Outcome Shell(const std::string& command) {
-    Outcome run;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-        int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return run;
-}
+Outcome Shell(const std::string& command) { return RunCommand(command); }
 
 Outcome Quayside(const std::string& arguments) { return Shell(std::string(QUAYSIDE_BINARY) + " " + arguments + " 2>&1"); }
 

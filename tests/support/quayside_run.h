@@ -22,19 +22,24 @@ inline std::string QuaysideBinary() {
     return other && *other ? other : QUAYSIDE_BINARY;
 }
 
-inline QuaysideOutcome RunQuayside(const std::string& arguments, int timeLimitSeconds = 60) {
-    // timeout exits 124 on the limit; -s KILL also ends a process that ignores TERM.
-    std::string command = "timeout -s KILL " + std::to_string(timeLimitSeconds) + " " + QuaysideBinary() + " " +
-                          arguments + " 2>&1";
+// A shell command's exit code and what it printed on stdout (redirect stderr in the command).
+inline QuaysideOutcome RunCommand(const std::string& command) {
     QuaysideOutcome run;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
         while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
         int status = pclose(pipe);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        // The shell reports a child killed by a signal as 128 + the signal.
-        if (run.exitCode > 128 || run.exitCode == 124) run.exitCode = -1;
     }
+    return run;
+}
+
+inline QuaysideOutcome RunQuayside(const std::string& arguments, int timeLimitSeconds = 60) {
+    // timeout exits 124 on the limit; -s KILL also ends a process that ignores TERM.
+    QuaysideOutcome run = RunCommand("timeout -s KILL " + std::to_string(timeLimitSeconds) + " " + QuaysideBinary() +
+                                     " " + arguments + " 2>&1");
+    // The shell reports a child killed by a signal as 128 + the signal.
+    if (run.exitCode > 128 || run.exitCode == 124) run.exitCode = -1;
     return run;
 }
 
