@@ -304,6 +304,13 @@ std::optional<json> ParseJson(std::string_view text, Problems& problems) {
     if (detail.starts_with("parse error at line ")) {
         if (auto colon = detail.find(": "); colon != std::string::npos) detail.erase(0, colon + 2);
     }
+    // The parser's "last read" quotes the whole token it failed in, which can be the file.
+    if (auto lastRead = detail.find("; last read: '"); lastRead != std::string::npos) {
+        std::string_view token(detail);
+        token.remove_prefix(lastRead + 14);
+        if (token.ends_with("'")) token.remove_suffix(1);
+        detail = detail.substr(0, lastRead) + "; last read: " + Quoted(token);
+    }
     problems.Error("not valid JSON at " + PlaceText(text, end) + ": " + detail);
     return std::nullopt;
 }

@@ -287,6 +287,18 @@ TEST(LevelFile, ReportsEveryProblemAtOnce) {
     }
 }
 
+// The parser names the token it failed in; a long one (an unclosed string, a stray byte deep
+// in a row) is quoted short, so the message never grows with the file.
+TEST(LevelFile, ASyntaxErrorInALongTokenIsQuotedShort) {
+    std::string row(5000, '[');
+    for (const std::string& text : {"{\"board\": [\"RED " + row + "\xff\"]}", "{\"board\": [\"RED " + row}) {
+        auto load = ParseLevel(text, "long.json", kPresets);
+        ASSERT_EQ(load.problems.size(), 1u) << Dump(load.problems);
+        EXPECT_TRUE(HasProblem(load.problems, true, "not valid JSON at line 1")) << Dump(load.problems);
+        EXPECT_LT(load.problems[0].message.size(), 300u) << load.problems[0].message;
+    }
+}
+
 TEST(LevelFile, LoadLevelFileReportsUnreadableFilesByLabel) {
     TempFolder folder;
     auto missing = LoadLevelFile(folder.Path("nope.json"), "nope.json", kPresets);
