@@ -48,9 +48,9 @@ LevelData Busiest(const Catalogue& catalogue) {
     auto weight = [](const LevelData& level) {
         int cubes = 0;
         for (const auto& line : level.lines) {
-            for (const CellSpec& cell : line) cubes += cell.cube != Colors::None;
+            for (const CellLayout& cell : line) cubes += cell.cube != Colors::None;
         }
-        for (const SpawnerSpec& spawner : level.spawners) cubes += static_cast<int>(spawner.cubes.size());
+        for (const SpawnerLayout& spawner : level.spawners) cubes += static_cast<int>(spawner.cubes.size());
         return level.lineCount() * level.rowCount() * 1000 + cubes;
     };
     return *std::max_element(catalogue.levels.begin(), catalogue.levels.end(),

@@ -40,11 +40,11 @@ LevelData Board(int side) {
     level.boatColors = {Colors::HAKI, Colors::PINK};
     level.totalCharacter = 12;
     const Colors stripes[] = {Colors::BLUE, Colors::RED, Colors::YELLOW, Colors::GREEN};
-    level.lines.assign(static_cast<std::size_t>(side), std::vector<CellSpec>(static_cast<std::size_t>(side)));
+    level.lines.assign(static_cast<std::size_t>(side), std::vector<CellLayout>(static_cast<std::size_t>(side)));
     for (int line = 0; line < side; ++line) {
         for (int cell = 0; cell < side; ++cell) {
             bool free = (line + 2 * cell) % 5 == 0;
-            level.lines[line][cell] = CellSpec{true, free ? Colors::None : stripes[(line + cell) % 4]};
+            level.lines[line][cell] = CellLayout{true, free ? Colors::None : stripes[(line + cell) % 4]};
         }
     }
     return level;

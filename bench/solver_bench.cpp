@@ -80,7 +80,7 @@ int Count(const std::string& text, const std::string& what) {
 LevelData Generated12By12() {
     LevelData level;
     level.file = "generated 12x12";
-    level.lines.assign(12, std::vector<CellSpec>(12));
+    level.lines.assign(12, std::vector<CellLayout>(12));
     for (int line = 0; line < 12; ++line) {
         level.boatColors.push_back(static_cast<Colors>(line + 1));
         for (int cell = 0; cell < 12; ++cell) level.lines[static_cast<std::size_t>(line)][static_cast<std::size_t>(cell)] = {true, static_cast<Colors>(line + 1)};

@@ -64,18 +64,18 @@ std::optional<LevelData> Autoplayer::ReadBoard(engine::Engine& engine) {
     level.type = holder.type;
     int rows = 0;
     for (const auto& line : grid->lineGrids) rows = std::max(rows, static_cast<int>(line.size()));
-    level.lines.assign(grid->lineGrids.size(), std::vector<CellSpec>(static_cast<std::size_t>(rows)));
+    level.lines.assign(grid->lineGrids.size(), std::vector<CellLayout>(static_cast<std::size_t>(rows)));
     std::map<const GridSingle*, CellRef> cellOf;
     for (std::size_t l = 0; l < grid->lineGrids.size(); ++l) {
         for (std::size_t c = 0; c < grid->lineGrids[l].size(); ++c) {
             GridSingle* cell = grid->lineGrids[l][c].Get();
             if (!cell) return std::nullopt;
-            CellSpec& spec = level.lines[l][c];
-            spec.exists = true;
+            CellLayout& layout = level.lines[l][c];
+            layout.exists = true;
             cellOf[cell] = {static_cast<int>(l), static_cast<int>(c)};
             if (CubeController* cube = cell->myCube.Get()) {
                 if (!CubeAtRest(*cube) || (cube->dragCube && cube->dragCube->cantClickGrid)) return std::nullopt;
-                spec.cube = cube->cubeColor;
+                layout.cube = cube->cubeColor;
             }
         }
     }
@@ -84,7 +84,7 @@ std::optional<LevelData> Autoplayer::ReadBoard(engine::Engine& engine) {
         if (!cube->cantSearchForGrids && !CubeAtRest(*cube)) return std::nullopt;
     }
     for (MultipleBox* box : engine.scene().FindObjectsOfType<MultipleBox>()) {
-        GroupSpec group;
+        GroupLayout group;
         for (auto& cube : box->cubes) {
             if (!cube || !cube->myGrid || !cellOf.count(cube->myGrid.Get())) return std::nullopt;
             group.cubes.push_back(cellOf[cube->myGrid.Get()]);
@@ -100,12 +100,12 @@ std::optional<LevelData> Autoplayer::ReadBoard(engine::Engine& engine) {
     for (const auto& [cell, at] : cellOf) {
         Spawner* spawner = cell->spawner.Get();
         if (!spawner || spawner->cubeList.empty()) continue;
-        SpawnerSpec spec;
-        spec.cell = at;
+        SpawnerLayout planned;
+        planned.cell = at;
         for (auto& cube : spawner->cubeList) {
-            if (cube) spec.cubes.push_back(cube->cubeColor);
+            if (cube) planned.cubes.push_back(cube->cubeColor);
         }
-        level.spawners.push_back(spec);
+        level.spawners.push_back(planned);
     }
     for (auto& waiting : BoatController::Instance->spawnedBoats) {
         if (waiting) level.boatColors.push_back(waiting->color);
@@ -246,7 +246,7 @@ bool Autoplayer::IsExpected(const LevelData& board) const {
     std::size_t pieces = 0;
     for (int id = 1; id <= rules.linkedCubeCount(); ++id) pieces += expected.leader[static_cast<std::size_t>(id)] == id;
     if (pieces != board.groups.size()) return false;
-    for (const GroupSpec& group : board.groups) {
+    for (const GroupLayout& group : board.groups) {
         Piece piece = rules.PieceOf(expected, rules.CellNumber(group.cubes.front()));
         if (piece.count != static_cast<int>(group.cubes.size())) return false;
         for (const CellRef& cube : group.cubes) {
@@ -255,7 +255,7 @@ bool Autoplayer::IsExpected(const LevelData& board) const {
         }
     }
     std::size_t waiting = 0;
-    for (const SpawnerSpec& spawner : board.spawners) waiting += spawner.cubes.size();
+    for (const SpawnerLayout& spawner : board.spawners) waiting += spawner.cubes.size();
     std::size_t expectedWaiting = 0;
     for (int w : rules.WaitingByColour(expected)) expectedWaiting += static_cast<std::size_t>(w);
     return waiting == expectedWaiting;

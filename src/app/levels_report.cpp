@@ -37,11 +37,11 @@ std::string Escaped(const std::string& text) {
 bool HasStrays(const LevelData& level) {
     std::set<Colors> boats(level.boatColors.begin(), level.boatColors.end());
     for (const auto& line : level.lines) {
-        for (const CellSpec& cell : line) {
+        for (const CellLayout& cell : line) {
             if (cell.exists && cell.cube != Colors::None && !boats.contains(cell.cube)) return true;
         }
     }
-    for (const SpawnerSpec& s : level.spawners) {
+    for (const SpawnerLayout& s : level.spawners) {
         for (Colors c : s.cubes) {
             if (!boats.contains(c)) return true;
         }

@@ -17,12 +17,12 @@ std::vector<SpawnerRow> SpawnerRows(const LevelData& level) {
     std::vector<SpawnerRow> rows;
     std::map<std::pair<bool, int>, int> used;  // (left side, cell index) -> cubes already queued there
     float halfWidth = 0.5f * static_cast<float>(level.lineCount() - 1) * kCellSpacing;
-    for (const SpawnerSpec& spec : level.spawners) {
-        bool left = 2 * spec.cell.line < level.lineCount() - 1;
-        int& before = used[{left, spec.cell.cell}];
+    for (const SpawnerLayout& spawner : level.spawners) {
+        bool left = 2 * spawner.cell.line < level.lineCount() - 1;
+        int& before = used[{left, spawner.cell.cell}];
         float outward = halfWidth + kSpawnerGap + static_cast<float>(before) * kSpawnerSpacing;
-        before += static_cast<int>(spec.cubes.size());
-        rows.push_back({left ? -outward : outward, CellZ(level, spec.cell.cell), left});
+        before += static_cast<int>(spawner.cubes.size());
+        rows.push_back({left ? -outward : outward, CellZ(level, spawner.cell.cell), left});
     }
     return rows;
 }

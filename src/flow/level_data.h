@@ -10,7 +10,7 @@ namespace quayside {
 
 // Lines are the board's columns, from the smallest x to the largest; within a line, cell
 // index 0 has the greatest z (the first row of the file).
-struct CellSpec {
+struct CellLayout {
     bool exists = false;
     Colors cube = Colors::None;  // None: a free cell
 };
@@ -21,12 +21,12 @@ struct CellRef {
     friend bool operator==(const CellRef&, const CellRef&) = default;
 };
 
-struct SpawnerSpec {
+struct SpawnerLayout {
     CellRef cell;
     std::vector<Colors> cubes;  // first released first
 };
 
-struct GroupSpec {
+struct GroupLayout {
     std::vector<CellRef> cubes;  // the first is the leader
 };
 
@@ -39,13 +39,13 @@ struct LevelData {
     std::vector<Colors> boatColors;
     int totalCharacter = 0;
     int tutorialIndex = 0;
-    std::vector<std::vector<CellSpec>> lines;  // [line][cell]; every line as long as the longest row count
-    std::vector<SpawnerSpec> spawners;
-    std::vector<GroupSpec> groups;
+    std::vector<std::vector<CellLayout>> lines;  // [line][cell]; every line as long as the longest row count
+    std::vector<SpawnerLayout> spawners;
+    std::vector<GroupLayout> groups;
 
     int lineCount() const { return static_cast<int>(lines.size()); }
     int rowCount() const { return lines.empty() ? 0 : static_cast<int>(lines.front().size()); }
-    const CellSpec& at(CellRef c) const { return lines[static_cast<std::size_t>(c.line)][static_cast<std::size_t>(c.cell)]; }
+    const CellLayout& at(CellRef c) const { return lines[static_cast<std::size_t>(c.line)][static_cast<std::size_t>(c.cell)]; }
 };
 
 struct Catalogue {

@@ -323,14 +323,14 @@ std::vector<std::string> SplitTokens(const std::string& row) {
 }
 
 struct Board {
-    std::vector<std::vector<CellSpec>> lines;  // [line][cell], each padded to the row count
+    std::vector<std::vector<CellLayout>> lines;  // [line][cell], each padded to the row count
     std::vector<int> lengths;                  // cells per line
 
     bool HasCell(CellRef c) const {
         if (c.line < 0 || c.line >= static_cast<int>(lines.size()) || c.cell < 0) return false;
         return c.cell < lengths[static_cast<std::size_t>(c.line)];
     }
-    const CellSpec& At(CellRef c) const {
+    const CellLayout& At(CellRef c) const {
         return lines[static_cast<std::size_t>(c.line)][static_cast<std::size_t>(c.cell)];
     }
 };
@@ -382,7 +382,7 @@ std::optional<Board> ParseBoard(const json& v, Problems& problems) {
     if (!ok) return std::nullopt;
 
     Board board;
-    board.lines.assign(width, std::vector<CellSpec>(rows.size()));
+    board.lines.assign(width, std::vector<CellLayout>(rows.size()));
     board.lengths.assign(width, 0);
     for (std::size_t line = 0; line < width; ++line) {
         std::optional<std::size_t> firstHole;
@@ -401,7 +401,7 @@ std::optional<Board> ParseBoard(const json& v, Problems& problems) {
                                "; a line's cells must run unbroken from row 0");
                 ok = false;
             }
-            CellSpec& cell = board.lines[line][r];
+            CellLayout& cell = board.lines[line][r];
             cell.exists = true;
             if (token == ".") continue;
             if (token == "None") {
@@ -427,8 +427,8 @@ std::optional<Board> ParseBoard(const json& v, Problems& problems) {
     return board;
 }
 
-std::vector<SpawnerSpec> ParseSpawners(const json& v, const Board* board, Problems& problems) {
-    std::vector<SpawnerSpec> spawners;
+std::vector<SpawnerLayout> ParseSpawners(const json& v, const Board* board, Problems& problems) {
+    std::vector<SpawnerLayout> spawners;
     if (!v.is_array()) {
         problems.Error("spawners: expected a list, got " + TypeText(v));
         return spawners;
@@ -447,7 +447,7 @@ std::vector<SpawnerSpec> ParseSpawners(const json& v, const Board* board, Proble
             continue;
         }
         WarnUnknownFields(entry, kSpawnerFields, where + ": ", problems);
-        SpawnerSpec spawner;
+        SpawnerLayout spawner;
         bool ok = true;
         if (!entry.contains("cell")) {
             problems.Error(where + ": missing \"cell\"");
@@ -509,8 +509,8 @@ std::optional<std::size_t> DetachedCube(const std::vector<CellRef>& cubes) {
     return first;
 }
 
-std::vector<GroupSpec> ParseGroups(const json& v, const Board* board, Problems& problems) {
-    std::vector<GroupSpec> groups;
+std::vector<GroupLayout> ParseGroups(const json& v, const Board* board, Problems& problems) {
+    std::vector<GroupLayout> groups;
     if (!v.is_array()) {
         problems.Error("groups: expected a list, got " + TypeText(v));
         return groups;
@@ -547,7 +547,7 @@ std::vector<GroupSpec> ParseGroups(const json& v, const Board* board, Problems& 
                            std::to_string(kMaxCells) + " cells holds");
             continue;
         }
-        GroupSpec group;
+        GroupLayout group;
         bool ok = true;
         for (std::size_t k = 0; k < cubes.size(); ++k) {
             std::string place = where + ".cubes[" + std::to_string(k) + "]";
@@ -585,15 +585,15 @@ std::vector<GroupSpec> ParseGroups(const json& v, const Board* board, Problems& 
 
 // A line closes only when all its cells hold the boat's colour, so each boat of a colour uses
 // up at least a shortest line's worth of that colour.
-void CheckBoatsCanFill(const std::vector<Colors>& boats, const Board& board, const std::vector<SpawnerSpec>& spawners,
+void CheckBoatsCanFill(const std::vector<Colors>& boats, const Board& board, const std::vector<SpawnerLayout>& spawners,
                        Problems& problems) {
     std::map<Colors, int> available;
     for (const auto& line : board.lines) {
-        for (const CellSpec& cell : line) {
+        for (const CellLayout& cell : line) {
             if (cell.exists && cell.cube != Colors::None) ++available[cell.cube];
         }
     }
-    for (const SpawnerSpec& spawner : spawners) {
+    for (const SpawnerLayout& spawner : spawners) {
         for (Colors c : spawner.cubes) ++available[c];
     }
     int shortest = *std::min_element(board.lengths.begin(), board.lengths.end());
@@ -624,7 +624,7 @@ void CheckBoatsCanFill(const std::vector<Colors>& boats, const Board& board, con
 void CheckNoLineClosesAtStart(const std::vector<Colors>& boats, const Board& board, Problems& problems) {
     for (std::size_t line = 0; line < board.lines.size(); ++line) {
         bool full = board.lengths[line] > 0;
-        for (const CellSpec& cell : board.lines[line]) {
+        for (const CellLayout& cell : board.lines[line]) {
             if (cell.exists && cell.cube != boats.front()) full = false;
         }
         if (!full) continue;

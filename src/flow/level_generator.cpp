@@ -364,7 +364,7 @@ bool AddGroup(LevelData& level, int size, std::vector<std::vector<bool>>& linked
                     if (step.line < 0 || step.line >= level.lineCount() || step.cell < 0 ||
                         step.cell >= level.rowCount())
                         continue;
-                    const CellSpec& cell = level.at(step);
+                    const CellLayout& cell = level.at(step);
                     if (!cell.exists || cell.cube == Colors::None || linked[step.line][step.cell]) continue;
                     if (std::find(group.begin(), group.end(), step) != group.end()) continue;
                     if (std::find(next.begin(), next.end(), step) == next.end()) next.push_back(step);
@@ -399,7 +399,7 @@ std::optional<LevelData> DrawCandidate(const LevelRecipe& r, RecipeRandom& rando
     for (int i = 0; i < r.strayCount; ++i) cubes.push_back(Pick(r.strayColors, random));
     Shuffle(cubes, random);
 
-    level.lines.assign(static_cast<std::size_t>(r.lines), std::vector<CellSpec>(static_cast<std::size_t>(r.rows)));
+    level.lines.assign(static_cast<std::size_t>(r.lines), std::vector<CellLayout>(static_cast<std::size_t>(r.rows)));
     std::vector<CellRef> cells;
     for (int l = 0; l < r.lines; ++l) {
         for (int c = 0; c < r.lineLengths[static_cast<std::size_t>(l)]; ++c) {
@@ -415,7 +415,7 @@ std::optional<LevelData> DrawCandidate(const LevelRecipe& r, RecipeRandom& rando
     Shuffle(edge, random);
     if (static_cast<int>(edge.size()) < r.spawnerCount) return std::nullopt;
     for (int s = 0; s < r.spawnerCount; ++s) {
-        SpawnerSpec spawner{edge[static_cast<std::size_t>(s)], {}};
+        SpawnerLayout spawner{edge[static_cast<std::size_t>(s)], {}};
         for (int k = 0; k < r.spawnerCubes; ++k) {
             spawner.cubes.push_back(cubes.back());
             cubes.pop_back();
@@ -440,7 +440,7 @@ bool HasAFullLine(const LevelData& level) {
     for (const auto& line : level.lines) {
         Colors first = line.front().cube;
         bool full = first != Colors::None;
-        for (const CellSpec& cell : line) full = full && (!cell.exists || cell.cube == first);
+        for (const CellLayout& cell : line) full = full && (!cell.exists || cell.cube == first);
         if (full) return true;
     }
     return false;

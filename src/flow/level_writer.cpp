@@ -32,7 +32,7 @@ std::string SecondsText(float seconds) {
     return text;
 }
 
-std::string Token(const CellSpec& cell) {
+std::string Token(const CellLayout& cell) {
     if (!cell.exists) return "-";
     return cell.cube == Colors::None ? "." : Name(cell.cube);
 }
@@ -57,7 +57,7 @@ std::string LevelFileText(const LevelData& level) {
 
     std::size_t width = 1;
     for (const auto& line : level.lines) {
-        for (const CellSpec& cell : line) width = std::max(width, Token(cell).size());
+        for (const CellLayout& cell : line) width = std::max(width, Token(cell).size());
     }
     out << "    \"board\": [\n";
     for (int row = 0; row < level.rowCount(); ++row) {
@@ -73,7 +73,7 @@ std::string LevelFileText(const LevelData& level) {
     if (!level.spawners.empty()) {
         out << ",\n    \"spawners\": [\n";
         for (std::size_t i = 0; i < level.spawners.size(); ++i) {
-            const SpawnerSpec& s = level.spawners[i];
+            const SpawnerLayout& s = level.spawners[i];
             out << "        {\"cell\": " << CellText(s.cell) << ", \"cubes\": " << ColourList(s.cubes) << "}"
                 << (i + 1 < level.spawners.size() ? "," : "") << "\n";
         }

@@ -64,12 +64,12 @@ CubeController* BuildCube(Scene& scene, const Template& cubeTemplate, GameObject
 void BuildSpawners(Scene& scene, const LevelData& level, Built& built) {
     std::vector<SpawnerRow> rows = SpawnerRows(level);
     for (std::size_t i = 0; i < level.spawners.size(); ++i) {
-        const SpawnerSpec& spec = level.spawners[i];
+        const SpawnerLayout& planned = level.spawners[i];
         const SpawnerRow& row = rows[i];
-        GridSingle* cell = built.cells.at({spec.cell.line, spec.cell.cell});
+        GridSingle* cell = built.cells.at({planned.cell.line, planned.cell.cell});
         GameObject* object = scene.CreateObject("Spawner", &cell->gameObject());
         auto* spawner = object->AddComponent<Spawner>();
-        spawner->cubes = spec.cubes;
+        spawner->cubes = planned.cubes;
         spawner->xDistance = row.left ? -kSpawnerSpacing : kSpawnerSpacing;
         GameObject* anchor = scene.CreateObject("SpawnerRef", object);
         Vec3 cellPosition = cell->gameObject().position();
@@ -97,18 +97,18 @@ void BuildGroups(Scene& scene, GameObject* root, const LevelData& level, Built& 
     const Template* groupTemplate = scene.engine().assets().Load<Template>("Group");
     if (!groupTemplate) return;
     for (std::size_t g = 0; g < level.groups.size(); ++g) {
-        const GroupSpec& spec = level.groups[g];
+        const GroupLayout& members = level.groups[g];
         GameObject* group = scene.Instantiate(*groupTemplate, root->position(), Identity(), root);
         group->name = "Group " + std::to_string(g);
         auto* box = group->GetComponent<MultipleBox>();
         box->colliderScale = kCellSpacing / 1.4f;
-        for (std::size_t i = 0; i < spec.cubes.size(); ++i) {
-            CellRef at = spec.cubes[i];
+        for (std::size_t i = 0; i < members.cubes.size(); ++i) {
+            CellRef at = members.cubes[i];
             CubeController* cube = built.cubes.at({at.line, at.cell});
             cube->gameObject().SetParent(group, true);
             cube->stickyCubes = i != 0;
             box->cubes.emplace_back(cube);
-            for (const CellRef& other : spec.cubes) {
+            for (const CellRef& other : members.cubes) {
                 if (other == at) continue;
                 ConnectorInfo link;
                 link.cube = built.cubes.at({other.line, other.cell});
@@ -174,10 +174,10 @@ Template BuildLevelTemplate(const LevelData& level) {
         Built built;
         for (int line = 0; line < level.lineCount(); ++line) {
             for (int cell = 0; cell < level.rowCount(); ++cell) {
-                const CellSpec& spec = level.at({line, cell});
-                if (!spec.exists) continue;
+                const CellLayout& layout = level.at({line, cell});
+                if (!layout.exists) continue;
                 built.cells[{line, cell}] = BuildCell(scene, board, level, {line, cell});
-                if (spec.cube != Colors::None && cubeTemplate) {
+                if (layout.cube != Colors::None && cubeTemplate) {
                     built.cubes[{line, cell}] = BuildCube(scene, *cubeTemplate, root, level, {line, cell});
                 }
             }

@@ -420,7 +420,7 @@ std::vector<NewFeatureInfos> FeatureList(const Catalogue& catalogue) {
         {"FeatureMoveLimit", "Move budgets", [](const LevelData& l) { return l.moveCount > 0; }},
         {"FeatureRopes", "Long ropes",
          [](const LevelData& l) {
-             return std::any_of(l.groups.begin(), l.groups.end(), [](const GroupSpec& g) { return g.cubes.size() >= 3; });
+             return std::any_of(l.groups.begin(), l.groups.end(), [](const GroupLayout& g) { return g.cubes.size() >= 3; });
          }},
     };
     // Each feature at the first level that brings it, in that order; one the catalogue never

@@ -70,11 +70,11 @@ TEST(Palette, EveryPairOfColoursThatShareAShippedLevelStaysApartToEveryEye) {
     for (const LevelData& level : load.catalogue->levels) {
         std::set<Colors> used(level.boatColors.begin(), level.boatColors.end());
         for (const auto& line : level.lines) {
-            for (const CellSpec& cell : line) {
+            for (const CellLayout& cell : line) {
                 if (cell.cube != Colors::None) used.insert(cell.cube);
             }
         }
-        for (const SpawnerSpec& spawner : level.spawners) used.insert(spawner.cubes.begin(), spawner.cubes.end());
+        for (const SpawnerLayout& spawner : level.spawners) used.insert(spawner.cubes.begin(), spawner.cubes.end());
         for (Colors a : used) {
             for (Colors b : used) {
                 if (a >= b || !checked.insert({a, b}).second) continue;

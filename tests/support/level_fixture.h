@@ -21,8 +21,8 @@ inline quayside::LevelData MakeLevel(const std::vector<std::string>& rows,
         std::istringstream tokens(rows[r]);
         std::string token;
         for (std::size_t line = 0; tokens >> token; ++line) {
-            if (level.lines.size() <= line) level.lines.resize(line + 1, std::vector<quayside::CellSpec>(rows.size()));
-            quayside::CellSpec& cell = level.lines[line][r];
+            if (level.lines.size() <= line) level.lines.resize(line + 1, std::vector<quayside::CellLayout>(rows.size()));
+            quayside::CellLayout& cell = level.lines[line][r];
             cell.exists = token != "-";
             if (token != "-" && token != ".") cell.cube = *quayside::ColorFromName(token);
         }

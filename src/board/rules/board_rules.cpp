@@ -53,7 +53,7 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
         r._cellAt[static_cast<std::size_t>(line)].assign(cells.size(), kNoCell);
         std::vector<int> numbers;
         for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
-            const CellSpec& layout = cells[static_cast<std::size_t>(cell)];
+            const CellLayout& layout = cells[static_cast<std::size_t>(cell)];
             if (!layout.exists) continue;
             if (r._cellCount >= kRulesMaxCells) return std::nullopt;
             r._cellAt[static_cast<std::size_t>(line)][static_cast<std::size_t>(cell)] = r._cellCount;
@@ -70,7 +70,7 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
     r._spawnerAt.assign(static_cast<std::size_t>(r._cellCount), -1);
     for (const SpawnerRow& row : SpawnerRows(level)) r._spawnerPoints.push_back({row.x, row.z});
     for (std::size_t s = 0; s < level.spawners.size(); ++s) {
-        const SpawnerSpec& spawner = level.spawners[s];
+        const SpawnerLayout& spawner = level.spawners[s];
         int at = r.CellNumber(spawner.cell);
         if (at < 0 || spawner.cubes.size() > kRulesMaxSpawnerCubes) return std::nullopt;
         r._spawnerAt[static_cast<std::size_t>(at)] = static_cast<int>(s);

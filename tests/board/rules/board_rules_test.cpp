@@ -17,7 +17,7 @@ struct Layout {
     std::vector<std::string> rows;
     std::vector<Colors> boats = {Colors::HAKI};
     std::vector<std::vector<CellRef>> groups = {};
-    std::vector<SpawnerSpec> spawners = {};
+    std::vector<SpawnerLayout> spawners = {};
 };
 
 LevelData LevelOf(const Layout& layout) {
