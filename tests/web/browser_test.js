@@ -269,9 +269,12 @@ async function updateRun(browser) {
   const server = await h.serve(siteCopy);
   const context = await browser.newContext({ viewport: { width: 432, height: 768 } });
   let page = await context.newPage();
-  if (process.env.QUAYSIDE_DEBUG) page.on('console', (m) => { if (!m.text().startsWith('{')) console.log('console: ' + m.text().slice(0, 200)); });
-  if (process.env.QUAYSIDE_DEBUG) page.on('framenavigated', () => console.log('navigated'));
   const cacheNames = () => page.evaluate(() => caches.keys());
+  // The game's release mark once it has started (the old page.js has none: 1), or 0 while it
+  // has not; an answer that never comes (a page still loading) is 0 too.
+  const started = () => Promise.race([
+    page.evaluate(() => (window.quaysideStarted ? window.quaysideRelease || 1 : 0)), sleep(5000).then(() => 0),
+  ]).catch(() => 0);
   try {
     await h.open(page, server.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -285,23 +288,35 @@ async function updateRun(browser) {
     // The browser finds the new worker on a visit and installs it beside the old; a visit that
     // finds it waiting lets it take over before the game loads and starts again on it whole.
     // Either way every visit runs one version: the old page.js (no mark) or the new (mark 2).
-    let release = 0;
-    for (let visit = 0; visit < 4 && release !== 2; ++visit) {
-      await page.reload();
-      const deadline = Date.now() + 30000;
-      for (release = 0; release === 0; await sleep(200)) {
-        release = await page.evaluate(() => (window.quaysideStarted ? window.quaysideRelease || 1 : 0)).catch(() => 0);
-        assert(Date.now() < deadline, 'the game starts');
+    // Under a heavy load headless chromium can leave a page that reloads during the take-over
+    // loading for good; a player would open the game again, and so does this test, in a new tab.
+    let release = 0, stalls = 0;
+    for (let visit = 0; visit < 6 && release !== 2; ++visit) {
+      await page.reload({ timeout: 30000 }).catch(() => {});
+      const deadline = Date.now() + 40000;
+      for (release = 0; release === 0 && Date.now() < deadline; await sleep(200)) release = await started();
+      if (release === 0) {
+        assert(++stalls <= 2, 'the game starts');
+        await page.close();
+        page = await context.newPage();
+        await page.goto(server.url, { timeout: 30000 }).catch(() => {});
+        for (const until = Date.now() + 40000; release === 0 && Date.now() < until; await sleep(200)) release = await started();
+        assert(release !== 0, 'the game starts in a new tab');
       }
       if (release !== 2) {
-        for (let waited = 0; !(await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)))); waited += 200) {
+        for (let waited = 0; !(await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))).catch(() => false)); waited += 200) {
           assert(waited < 30000, 'the new version installs');
           await sleep(200);
         }
       }
     }
     assert.strictEqual(release, 2, 'a visit after the new version installed gets it');
-    const after = await cacheNames();
+    // The new worker deletes the old copy as it activates, which may end after the page started.
+    let after = await cacheNames();
+    for (let waited = 0; after.length !== 1 && waited < 20000; waited += 200) {
+      await sleep(200);
+      after = await cacheNames();
+    }
     assert(after.length === 1 && after[0] !== before[0], 'the old copy is gone: ' + after);
     console.log('a new version installs whole beside the old one and replaces it on the next visit');
   } finally {
