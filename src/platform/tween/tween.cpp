@@ -68,43 +68,43 @@ bool Guard(const char* what, F&& call) {
     return false;
 }
 
-void Complete(TweenState& s) {
-    s.completed = true;
-    Notify(s.action, "delayed call");
-    Notify(s.onComplete, "OnComplete");
-    if (!s.inSequence) {
+void Complete(TweenState& tween) {
+    tween.completed = true;
+    Notify(tween.action, "delayed call");
+    Notify(tween.onComplete, "OnComplete");
+    if (!tween.inSequence) {
         // Whatever the sequence did not reach by its end will not run any more.
-        ForChildren(s, [](TweenState& child) {
+        ForChildren(tween, [](TweenState& child) {
             if (!child.completed && !child.Retired()) Stop(child);
         });
     }
 }
 
-bool Begin(TweenState& s) {
-    s.started = true;
-    if (s.setup && !Guard("start value", s.setup)) {
-        Stop(s);  // without a start value there is nothing sensible to show
+bool Begin(TweenState& tween) {
+    tween.started = true;
+    if (tween.setup && !Guard("start value", tween.setup)) {
+        Stop(tween);  // without a start value there is nothing sensible to show
         return false;
     }
-    return s.Live();
+    return tween.Live();
 }
 
-void Show(TweenState& s, float eased) {
-    if (s.apply) {
-        Guard("setter", [&] { s.apply(eased); });
-        if (!s.Live()) return;
+void Show(TweenState& tween, float eased) {
+    if (tween.apply) {
+        Guard("setter", [&] { tween.apply(eased); });
+        if (!tween.Live()) return;
     }
-    if (s.kind == Kind::Value) Notify(s.onUpdate, "OnUpdate");
+    if (tween.kind == Kind::Value) Notify(tween.onUpdate, "OnUpdate");
 }
 
-void MoveValue(TweenState& s, double position) {
-    if (s.applied && position == s.position) return;
-    s.position = position;
-    s.applied = true;
-    CyclePoint at = Locate(s, position);
-    Show(s, EasedAt(s, at.cycle, at.u));
-    if (!s.Live()) return;
-    Settle(s, position);
+void MoveValue(TweenState& tween, double position) {
+    if (tween.applied && position == tween.position) return;
+    tween.position = position;
+    tween.applied = true;
+    CyclePoint at = Locate(tween, position);
+    Show(tween, EasedAt(tween, at.cycle, at.u));
+    if (!tween.Live()) return;
+    Settle(tween, position);
 }
 }  // namespace
 
@@ -115,145 +115,145 @@ void Notify(const std::function<void()>& callback, const char* what) {
     Guard(what, call);
 }
 
-void ForChildren(TweenState& s, const std::function<void(TweenState&)>& visit) {
-    if (!s.items) return;
-    auto items = s.items;
+void ForChildren(TweenState& tween, const std::function<void(TweenState&)>& visit) {
+    if (!tween.items) return;
+    auto items = tween.items;
     for (const auto& item : *items) {
         if (item.child) visit(*item.child);
     }
 }
 
-void MarkKilled(TweenState& s) {
-    s.killed = true;
-    ForChildren(s, [](TweenState& child) {
+void MarkKilled(TweenState& tween) {
+    tween.killed = true;
+    ForChildren(tween, [](TweenState& child) {
         if (!child.Retired()) MarkKilled(child);
     });
 }
 
-void Stop(TweenState& s) {
-    s.stopped = true;
-    ForChildren(s, [](TweenState& child) {
+void Stop(TweenState& tween) {
+    tween.stopped = true;
+    ForChildren(tween, [](TweenState& child) {
         if (!child.Retired()) Stop(child);
     });
 }
 
 // Drops every callable, which may hold handles to this tween or its sequence.
-void Release(TweenState& s) {
-    s.onComplete = nullptr;
-    s.onUpdate = nullptr;
-    s.action = nullptr;
-    s.setup = nullptr;
-    s.apply = nullptr;
-    ForChildren(s, [](TweenState& child) { Release(child); });
+void Release(TweenState& tween) {
+    tween.onComplete = nullptr;
+    tween.onUpdate = nullptr;
+    tween.action = nullptr;
+    tween.setup = nullptr;
+    tween.apply = nullptr;
+    ForChildren(tween, [](TweenState& child) { Release(child); });
 }
 
 // At the end a child counts as completed; moved back from it (its sequence looped) it does not.
-void Settle(TweenState& s, double position) {
-    if (position >= s.Total()) {
-        if (!s.completed) Complete(s);
+void Settle(TweenState& tween, double position) {
+    if (position >= tween.Total()) {
+        if (!tween.completed) Complete(tween);
     } else {
-        s.completed = false;
+        tween.completed = false;
     }
 }
 
 // A position exactly on a cycle boundary belongs to the next cycle, except at the very end.
-CyclePoint Locate(const TweenState& s, double position) {
-    if (s.duration <= 0.0) return {s.Infinite() ? 0 : s.loops - 1, 1.0};
-    auto cycle = static_cast<std::int64_t>(std::floor((position + kTimeEpsilon) / s.duration));
-    if (!s.Infinite()) cycle = std::min<std::int64_t>(cycle, s.loops - 1);
+CyclePoint Locate(const TweenState& tween, double position) {
+    if (tween.duration <= 0.0) return {tween.Infinite() ? 0 : tween.loops - 1, 1.0};
+    auto cycle = static_cast<std::int64_t>(std::floor((position + kTimeEpsilon) / tween.duration));
+    if (!tween.Infinite()) cycle = std::min<std::int64_t>(cycle, tween.loops - 1);
     cycle = std::max<std::int64_t>(cycle, 0);
-    double u = std::clamp((position - static_cast<double>(cycle) * s.duration) / s.duration, 0.0, 1.0);
+    double u = std::clamp((position - static_cast<double>(cycle) * tween.duration) / tween.duration, 0.0, 1.0);
     return {cycle, u};
 }
 
 // Yoyo plays odd cycles backwards in time: ease(duration - position), not a mirrored curve.
-float EasedAt(const TweenState& s, std::int64_t cycle, double u) {
-    bool backward = s.loopType == LoopType::Yoyo && cycle % 2 == 1;
-    return Evaluate(s.ResolvedEase(), static_cast<float>(backward ? 1.0 - u : u));
+float EasedAt(const TweenState& tween, std::int64_t cycle, double u) {
+    bool backward = tween.loopType == LoopType::Yoyo && cycle % 2 == 1;
+    return Evaluate(tween.ResolvedEase(), static_cast<float>(backward ? 1.0 - u : u));
 }
 
-void Drive(TweenState& s, double time) {
-    if (!s.Live()) return;
-    if (s.TargetGone()) {
-        Stop(s);
+void Drive(TweenState& tween, double time) {
+    if (!tween.Live()) return;
+    if (tween.TargetGone()) {
+        Stop(tween);
         return;
     }
-    s.time = time;
-    if (!s.started) {
-        if (time + kTimeEpsilon < s.delay) return;
-        if (!Begin(s)) return;
+    tween.time = time;
+    if (!tween.started) {
+        if (time + kTimeEpsilon < tween.delay) return;
+        if (!Begin(tween)) return;
     }
-    double total = s.Total();
-    double position = std::clamp(time - s.delay, 0.0, total);
+    double total = tween.Total();
+    double position = std::clamp(time - tween.delay, 0.0, total);
     if (position + kTimeEpsilon >= total) position = total;
-    if (s.kind == Kind::Sequence) {
-        MoveSequence(s, position);
+    if (tween.kind == Kind::Sequence) {
+        MoveSequence(tween, position);
     } else {
-        MoveValue(s, position);
+        MoveValue(tween, position);
     }
 }
 
-void Kill(TweenState& s, bool complete) {
-    if (!s.Live()) return;
+void Kill(TweenState& tween, bool complete) {
+    if (!tween.Live()) return;
     if (!complete) {
-        MarkKilled(s);
+        MarkKilled(tween);
         return;
     }
-    if (s.completed) {  // a child that already passed its end this cycle
-        s.stopped = true;
+    if (tween.completed) {  // a child that already passed its end this cycle
+        tween.stopped = true;
         return;
     }
-    if (s.ending) return;  // Kill(true) from a callback of the same Kill(true)
-    s.ending = true;
-    if (s.TargetGone()) {
-        Stop(s);
+    if (tween.ending) return;  // Kill(true) from a callback of the same Kill(true)
+    tween.ending = true;
+    if (tween.TargetGone()) {
+        Stop(tween);
         return;
     }
-    if (!s.started && !Begin(s)) return;
-    if (s.Infinite()) {
+    if (!tween.started && !Begin(tween)) return;
+    if (tween.Infinite()) {
         // No last cycle: the end of a forward cycle stands for the end.
-        if (s.kind == Kind::Sequence) {
-            std::int64_t cycle = s.applied ? s.cycle : 0;
-            if (s.loopType == LoopType::Yoyo && cycle % 2 == 1) ++cycle;
-            MoveSequenceTo(s, static_cast<double>(cycle + 1) * s.duration, cycle, s.duration);
+        if (tween.kind == Kind::Sequence) {
+            std::int64_t cycle = tween.applied ? tween.cycle : 0;
+            if (tween.loopType == LoopType::Yoyo && cycle % 2 == 1) ++cycle;
+            MoveSequenceTo(tween, static_cast<double>(cycle + 1) * tween.duration, cycle, tween.duration);
         } else {
-            s.applied = true;
-            Show(s, 1.0f);
+            tween.applied = true;
+            Show(tween, 1.0f);
         }
-        if (s.Live() && !s.completed) Complete(s);
+        if (tween.Live() && !tween.completed) Complete(tween);
     } else {
-        double total = s.Total();
-        s.time = s.delay + total;
-        if (s.kind == Kind::Sequence) {
-            MoveSequence(s, total);
+        double total = tween.Total();
+        tween.time = tween.delay + total;
+        if (tween.kind == Kind::Sequence) {
+            MoveSequence(tween, total);
         } else {
-            MoveValue(s, total);
+            MoveValue(tween, total);
         }
-        if (s.Live() && !s.completed) Complete(s);
+        if (tween.Live() && !tween.completed) Complete(tween);
     }
     // A child ended this way is not played again by its sequence.
-    if (s.inSequence && !s.Retired()) s.stopped = true;
+    if (tween.inSequence && !tween.Retired()) tween.stopped = true;
 }
 
-void KillMatching(TweenState& s, ObjectId target, bool complete) {
-    if (!s.Live()) return;
-    if (s.target == target) {
-        Kill(s, complete);
+void KillMatching(TweenState& tween, ObjectId target, bool complete) {
+    if (!tween.Live()) return;
+    if (tween.target == target) {
+        Kill(tween, complete);
         return;
     }
-    ForChildren(s, [&](TweenState& child) { KillMatching(child, target, complete); });
+    ForChildren(tween, [&](TweenState& child) { KillMatching(child, target, complete); });
 }
 
 std::shared_ptr<TweenState> NewState(float seconds, Kind kind) {
-    auto s = std::make_shared<TweenState>();
-    s->kind = kind;
-    s->duration = std::max(0.0, static_cast<double>(seconds));
-    return s;
+    auto tween = std::make_shared<TweenState>();
+    tween->kind = kind;
+    tween->duration = std::max(0.0, static_cast<double>(seconds));
+    return tween;
 }
 
-Tween Launch(std::shared_ptr<TweenState> s) {
-    Engine::Current().tweens().Add(s);
-    return Tween(std::move(s));
+Tween Launch(std::shared_ptr<TweenState> tween) {
+    Engine::Current().tweens().Add(tween);
+    return Tween(std::move(tween));
 }
 }  // namespace tweening
 

@@ -35,29 +35,29 @@ float ShortWay(float from, float to) {
 template <class Start, class Read, class Write>
 Tween TransformTween(GameObject* object, float seconds, Read read, Write write) {
     QS_CHECK(object, "a transform tween needs an object");
-    auto s = NewState(seconds);
-    s->target = object->objectId();
+    auto tween = NewState(seconds);
+    tween->target = object->objectId();
     Ref<GameObject> ref(object);
     auto start = std::make_shared<Start>();
-    s->setup = [ref, start, read] {
+    tween->setup = [ref, start, read] {
         if (GameObject* o = ref.Get()) *start = read(*o);
     };
-    s->apply = [ref, start, write](float eased) {
+    tween->apply = [ref, start, write](float eased) {
         if (GameObject* o = ref.Get()) write(*o, *start, eased);
     };
-    return Launch(std::move(s));
+    return Launch(std::move(tween));
 }
 
 template <class T, class MixFn>
 Tween ValueTween(std::function<T()> get, std::function<void(T)> set, T to, float seconds, Ref<Object> target,
                  MixFn mix) {
     QS_CHECK(get && set, "a value tween needs a getter and a setter");
-    auto s = NewState(seconds);
-    s->target = target.id();
+    auto tween = NewState(seconds);
+    tween->target = target.id();
     auto start = std::make_shared<T>();
-    s->setup = [start, get = std::move(get)] { *start = get(); };
-    s->apply = [start, set = std::move(set), to, mix](float eased) { set(mix(*start, to, eased)); };
-    return Launch(std::move(s));
+    tween->setup = [start, get = std::move(get)] { *start = get(); };
+    tween->apply = [start, set = std::move(set), to, mix](float eased) { set(mix(*start, to, eased)); };
+    return Launch(std::move(tween));
 }
 
 Tween MoveAxis(GameObject* object, int axis, float to, float seconds) {
@@ -179,10 +179,10 @@ Tween Tweens::ColorTo(std::function<Color()> get, std::function<void(Color)> set
 }
 
 Tween Tweens::DelayedCall(float seconds, std::function<void()> call, bool unscaledTime) {
-    auto s = NewState(seconds, Kind::Call);
-    s->action = std::move(call);
-    s->unscaled = unscaledTime;
-    return Launch(std::move(s));
+    auto tween = NewState(seconds, Kind::Call);
+    tween->action = std::move(call);
+    tween->unscaled = unscaledTime;
+    return Launch(std::move(tween));
 }
 
 }  // namespace engine

@@ -20,10 +20,10 @@ struct TweenManager::Impl {
 
     // Finished and placed tweens leave the list; finished ones drop their callables.
     void Prune() {
-        std::erase_if(states, [](const std::shared_ptr<TweenState>& s) {
-            if (s->inSequence) return true;
-            if (s->Active()) return false;
-            if (callbackDepth == 0) Release(*s);
+        std::erase_if(states, [](const std::shared_ptr<TweenState>& tween) {
+            if (tween->inSequence) return true;
+            if (tween->Active()) return false;
+            if (callbackDepth == 0) Release(*tween);
             return true;
         });
     }
@@ -33,7 +33,7 @@ TweenManager::TweenManager() : _impl(std::make_unique<Impl>()) {}
 
 TweenManager::~TweenManager() {
     KillAll();
-    for (auto& s : _impl->states) Release(*s);
+    for (auto& tween : _impl->states) Release(*tween);
 }
 
 void TweenManager::Add(const std::shared_ptr<TweenState>& state) {
@@ -56,14 +56,14 @@ void TweenManager::Advance(const Clock& clock) {
     // Tweens made by callbacks during the pass are appended past this count and wait a frame.
     const std::size_t count = _impl->states.size();
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<TweenState> s = _impl->states[i];
-        if (s->inSequence || !s->Live()) continue;
-        double delta = s->unscaled ? clock.unscaledDeltaTime : clock.deltaTime;
-        if (!s->processed) {
-            s->processed = true;
-            if (s->bornFrame == clock.frameCount) delta = 0.0;  // made earlier this frame
+        std::shared_ptr<TweenState> tween = _impl->states[i];
+        if (tween->inSequence || !tween->Live()) continue;
+        double delta = tween->unscaled ? clock.unscaledDeltaTime : clock.deltaTime;
+        if (!tween->processed) {
+            tween->processed = true;
+            if (tween->bornFrame == clock.frameCount) delta = 0.0;  // made earlier this frame
         }
-        Drive(*s, s->time + delta);
+        Drive(*tween, tween->time + delta);
     }
     _impl->inPass = false;
     _impl->Prune();
@@ -73,22 +73,22 @@ void TweenManager::KillTarget(const Object* target, bool complete) {
     if (!target) return;
     ObjectId id = target->objectId();
     auto states = _impl->states;  // Kill(true) runs callbacks, which may make tweens
-    for (auto& s : states) {
-        if (!s->inSequence) KillMatching(*s, id, complete);
+    for (auto& tween : states) {
+        if (!tween->inSequence) KillMatching(*tween, id, complete);
     }
 }
 
 void TweenManager::KillAll() {
     auto states = _impl->states;
-    for (auto& s : states) {
-        if (!s->inSequence && !s->Retired()) MarkKilled(*s);
+    for (auto& tween : states) {
+        if (!tween->inSequence && !tween->Retired()) MarkKilled(*tween);
     }
     if (!_impl->inPass) _impl->Prune();
 }
 
 std::size_t TweenManager::ActiveCount() const {
-    return static_cast<std::size_t>(std::count_if(_impl->states.begin(), _impl->states.end(),
-                                                  [](const auto& s) { return !s->inSequence && s->Active(); }));
+    auto running = [](const auto& tween) { return !tween->inSequence && tween->Active(); };
+    return static_cast<std::size_t>(std::count_if(_impl->states.begin(), _impl->states.end(), running));
 }
 
 

@@ -15,10 +15,10 @@ namespace {
 // every child start, start-after-delay, end and callback between the two, and each cut is
 // applied to all children in time order, so a long frame still ends each child and fires
 // each callback in the order they would have happened.
-void SubStep(TweenState& s, double to) {
-    double from = s.cursor;
-    if (to == from || !s.items) return;
-    auto items = s.items;
+void SubStep(TweenState& tween, double to) {
+    double from = tween.cursor;
+    if (to == from || !tween.items) return;
+    auto items = tween.items;
     bool forward = to > from;
     std::vector<double> cuts;
     auto cut = [&](double t) {
@@ -50,82 +50,82 @@ void SubStep(TweenState& s, double to) {
             } else if (forward && previous + kTimeEpsilon < item.at && t + kTimeEpsilon >= item.at) {
                 Notify(item.call, "sequence callback");
             }
-            if (!s.Live()) return;
+            if (!tween.Live()) return;
         }
         previous = t;
-        s.cursor = t;
+        tween.cursor = t;
     }
 }
 
-double CycleTime(const TweenState& s, std::int64_t cycle, double u) {
-    return s.duration * static_cast<double>(EasedAt(s, cycle, u));
+double CycleTime(const TweenState& tween, std::int64_t cycle, double u) {
+    return tween.duration * static_cast<double>(EasedAt(tween, cycle, u));
 }
 
 // Children back to their start values, latest first, so that the earliest start wins where
 // two children drive the same value.
-void Rewind(TweenState& s) {
-    SubStep(s, -1.0);
-    s.cursor = -kForever;  // callbacks at 0 fire again
+void Rewind(TweenState& tween) {
+    SubStep(tween, -1.0);
+    tween.cursor = -kForever;  // callbacks at 0 fire again
 }
 }  // namespace
 
-void MoveSequenceTo(TweenState& s, double position, std::int64_t cycle, double childTime) {
-    bool first = !s.applied;
-    double previous = s.position;
-    s.position = position;
-    s.applied = true;
+void MoveSequenceTo(TweenState& tween, double position, std::int64_t cycle, double childTime) {
+    bool first = !tween.applied;
+    double previous = tween.position;
+    tween.position = position;
+    tween.applied = true;
     if (first) {
-        s.cycle = 0;
-        s.cursor = -kForever;
+        tween.cycle = 0;
+        tween.cursor = -kForever;
     }
-    while (s.cycle < cycle) {
-        SubStep(s, CycleTime(s, s.cycle, 1.0));
-        if (!s.Live()) return;
-        ++s.cycle;
-        if (s.loopType == LoopType::Restart) {
-            Rewind(s);
-            if (!s.Live()) return;
+    while (tween.cycle < cycle) {
+        SubStep(tween, CycleTime(tween, tween.cycle, 1.0));
+        if (!tween.Live()) return;
+        ++tween.cycle;
+        if (tween.loopType == LoopType::Restart) {
+            Rewind(tween);
+            if (!tween.Live()) return;
         }
     }
-    while (s.cycle > cycle) {
+    while (tween.cycle > cycle) {
         // Only a sequence inside a sequence is ever moved back.
-        SubStep(s, CycleTime(s, s.cycle, 0.0));
-        if (!s.Live()) return;
-        --s.cycle;
-        if (s.loopType == LoopType::Restart) {
+        SubStep(tween, CycleTime(tween, tween.cycle, 0.0));
+        if (!tween.Live()) return;
+        --tween.cycle;
+        if (tween.loopType == LoopType::Restart) {
             // Back into a finished cycle: its children stand at their ends, without replaying.
             ++quietDepth;
-            SubStep(s, s.duration);
+            SubStep(tween, tween.duration);
             --quietDepth;
-            if (!s.Live()) return;
+            if (!tween.Live()) return;
         }
     }
-    SubStep(s, childTime);
-    if (!s.Live()) return;
-    if (position == 0.0 && previous > 0.0) s.cursor = -kForever;  // rewound by its own sequence
-    Notify(s.onUpdate, "OnUpdate");
-    if (!s.Live()) return;
-    Settle(s, position);
+    SubStep(tween, childTime);
+    if (!tween.Live()) return;
+    if (position == 0.0 && previous > 0.0) tween.cursor = -kForever;  // rewound by its own sequence
+    Notify(tween.onUpdate, "OnUpdate");
+    if (!tween.Live()) return;
+    Settle(tween, position);
 }
 
-void MoveSequence(TweenState& s, double position) {
-    if (s.applied && position == s.position) return;
-    CyclePoint at = Locate(s, position);
-    MoveSequenceTo(s, position, at.cycle, CycleTime(s, at.cycle, at.u));
+void MoveSequence(TweenState& tween, double position) {
+    if (tween.applied && position == tween.position) return;
+    CyclePoint at = Locate(tween, position);
+    MoveSequenceTo(tween, position, at.cycle, CycleTime(tween, at.cycle, at.u));
 }
 
 namespace {
-bool Contains(const TweenState& s, const TweenState* inner) {
-    if (!s.items) return false;
-    for (const auto& item : *s.items) {
+bool Contains(const TweenState& tween, const TweenState* inner) {
+    if (!tween.items) return false;
+    for (const auto& item : *tween.items) {
         if (item.child && (item.child.get() == inner || Contains(*item.child, inner))) return true;
     }
     return false;
 }
 
-TweenState& RequireSequence(TweenState& s) {
-    QS_CHECK(s.kind == Kind::Sequence, "Append, Join, Insert and the other placements need a tween made by Tweens::Sequence()");
-    return s;
+TweenState& RequireSequence(TweenState& tween) {
+    QS_CHECK(tween.kind == Kind::Sequence, "Append, Join, Insert and the other placements need a tween made by Tweens::Sequence()");
+    return tween;
 }
 
 void AddItem(TweenState& sequence, TweenState::Item item) {
@@ -160,49 +160,49 @@ using namespace tweening;
 
 Tween& Tween::Append(Tween child) {
     if (!_state) return *this;
-    TweenState& s = RequireSequence(*_state);
+    TweenState& tween = RequireSequence(*_state);
     if (!child._state) return *this;
-    double at = s.duration;
-    Place(s, at, child._state);
-    s.lastPlacement = at;
+    double at = tween.duration;
+    Place(tween, at, child._state);
+    tween.lastPlacement = at;
     return *this;
 }
 
 Tween& Tween::Join(Tween child) {
     if (!_state) return *this;
-    TweenState& s = RequireSequence(*_state);
+    TweenState& tween = RequireSequence(*_state);
     if (!child._state) return *this;
-    Place(s, s.lastPlacement, child._state);
+    Place(tween, tween.lastPlacement, child._state);
     return *this;
 }
 
 Tween& Tween::AppendInterval(float seconds) {
     if (!_state) return *this;
-    TweenState& s = RequireSequence(*_state);
-    s.lastPlacement = s.duration;
-    s.duration += std::max(0.0, static_cast<double>(seconds));
+    TweenState& tween = RequireSequence(*_state);
+    tween.lastPlacement = tween.duration;
+    tween.duration += std::max(0.0, static_cast<double>(seconds));
     return *this;
 }
 
 Tween& Tween::AppendCallback(std::function<void()> call) {
     if (!_state) return *this;
-    TweenState& s = RequireSequence(*_state);
-    if (call) AddItem(s, {s.duration, nullptr, std::move(call)});
+    TweenState& tween = RequireSequence(*_state);
+    if (call) AddItem(tween, {tween.duration, nullptr, std::move(call)});
     return *this;
 }
 
 Tween& Tween::Insert(float atSeconds, Tween child) {
     if (!_state) return *this;
-    TweenState& s = RequireSequence(*_state);
+    TweenState& tween = RequireSequence(*_state);
     if (!child._state) return *this;
-    Place(s, static_cast<double>(atSeconds), child._state);
+    Place(tween, static_cast<double>(atSeconds), child._state);
     return *this;
 }
 
 Tween Tweens::Sequence() {
-    auto s = NewState(0.0f, Kind::Sequence);
-    s->items = std::make_shared<TweenState::Items>();
-    return Launch(std::move(s));
+    auto tween = NewState(0.0f, Kind::Sequence);
+    tween->items = std::make_shared<TweenState::Items>();
+    return Launch(std::move(tween));
 }
 
 }  // namespace engine

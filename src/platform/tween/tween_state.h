@@ -90,34 +90,34 @@ extern int quietDepth;
 
 // Runs a copy of a user callback, reporting what it throws; none while quiet.
 void Notify(const std::function<void()>& callback, const char* what);
-void ForChildren(TweenState& s, const std::function<void(TweenState&)>& visit);
-void MarkKilled(TweenState& s);
-void Stop(TweenState& s);
+void ForChildren(TweenState& tween, const std::function<void(TweenState&)>& visit);
+void MarkKilled(TweenState& tween);
+void Stop(TweenState& tween);
 // Drops every callable, which may hold handles to this tween or its sequence.
-void Release(TweenState& s);
+void Release(TweenState& tween);
 // At the end a child counts as completed; moved back from it (its sequence looped) it does not.
-void Settle(TweenState& s, double position);
+void Settle(TweenState& tween, double position);
 
 struct CyclePoint {
     std::int64_t cycle = 0;
     double u = 0.0;  // within the cycle, before easing and yoyo
 };
 // A position exactly on a cycle boundary belongs to the next cycle, except at the very end.
-CyclePoint Locate(const TweenState& s, double position);
+CyclePoint Locate(const TweenState& tween, double position);
 // Yoyo plays odd cycles backwards in time: ease(duration - position), not a mirrored curve.
-float EasedAt(const TweenState& s, std::int64_t cycle, double u);
+float EasedAt(const TweenState& tween, std::int64_t cycle, double u);
 
 // To a time along the whole timeline, delay included.
-void Drive(TweenState& s, double time);
-void Kill(TweenState& s, bool complete);
-void KillMatching(TweenState& s, ObjectId target, bool complete);
+void Drive(TweenState& tween, double time);
+void Kill(TweenState& tween, bool complete);
+void KillMatching(TweenState& tween, ObjectId target, bool complete);
 // Sequences: to a position past the delay, and to a given cycle and child time within it.
-void MoveSequence(TweenState& s, double position);
-void MoveSequenceTo(TweenState& s, double position, std::int64_t cycle, double childTime);
+void MoveSequence(TweenState& tween, double position);
+void MoveSequenceTo(TweenState& tween, double position, std::int64_t cycle, double childTime);
 
 std::shared_ptr<TweenState> NewState(float seconds, Kind kind = Kind::Value);
 // Hands the state to the current engine's manager, which starts running it.
-Tween Launch(std::shared_ptr<TweenState> s);
+Tween Launch(std::shared_ptr<TweenState> tween);
 }  // namespace tweening
 
 }  // namespace engine
