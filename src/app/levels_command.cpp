@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string_view>
@@ -220,50 +221,66 @@ int UsageError(const std::string& message, std::ostream& err) {
     return 2;
 }
 
-int RunGenerate(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+struct GenerateArguments {
     std::string recipePath;
     std::string outFolder;
     bool force = false;
+};
+
+// The words after "levels generate"; the usage error's exit code when they are wrong.
+std::optional<int> ReadGenerateArguments(int argc, const char* const* argv, GenerateArguments& args,
+                                         std::ostream& err) {
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--force") {
-            force = true;
+            args.force = true;
         } else if (arg == "--out") {
             if (i + 1 >= argc) return UsageError("levels generate: --out needs a folder", err);
-            outFolder = argv[++i];
+            args.outFolder = argv[++i];
         } else if (arg.starts_with("-")) {
             return UsageError("levels generate: unknown option " + std::string(arg), err);
-        } else if (!recipePath.empty()) {
+        } else if (!args.recipePath.empty()) {
             return UsageError("levels generate: one recipe at a time", err);
         } else {
-            recipePath = arg;
+            args.recipePath = arg;
         }
     }
-    if (recipePath.empty()) return UsageError("levels generate: missing the recipe file", err);
+    if (args.recipePath.empty()) return UsageError("levels generate: missing the recipe file", err);
+    return std::nullopt;
+}
+
+// Without --force no level file the recipe would write may exist already.
+bool NothingInTheWay(const LevelRecipe& recipe, const std::filesystem::path& folder, std::ostream& out) {
+    for (int i = 0; i < recipe.count; ++i) {
+        std::string digits = std::to_string(recipe.firstNumber + i);
+        if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+        std::filesystem::path file = folder / (recipe.filePrefix + digits + ".json");
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+            out << "error: " << file.string() << " exists; --force replaces it\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunGenerate(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    GenerateArguments args;
+    if (std::optional<int> usage = ReadGenerateArguments(argc, argv, args, err)) return *usage;
 
     namespace fs = std::filesystem;
-    std::string label = fs::path(recipePath).filename().string();
-    RecipeLoad load = LoadRecipeFile(recipePath, label.empty() ? recipePath : label);
+    std::string label = fs::path(args.recipePath).filename().string();
+    RecipeLoad load = LoadRecipeFile(args.recipePath, label.empty() ? args.recipePath : label);
     for (const LevelProblem& problem : load.problems) {
         out << (problem.isError ? "error: " : "warning: ") << problem.message << '\n';
     }
     if (!load.recipe) return 1;
     const LevelRecipe& recipe = *load.recipe;
     // The user names the folder on the command line; a recipe may only name one inside its own.
-    fs::path folder = !outFolder.empty() ? fs::path(outFolder) : fs::path(recipePath).parent_path() / recipe.output;
+    fs::path folder =
+        !args.outFolder.empty() ? fs::path(args.outFolder) : fs::path(args.recipePath).parent_path() / recipe.output;
     if (folder.empty()) folder = ".";
-    if (!force) {
-        for (int i = 0; i < recipe.count; ++i) {
-            std::string digits = std::to_string(recipe.firstNumber + i);
-            if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-            fs::path file = folder / (recipe.filePrefix + digits + ".json");
-            std::error_code ec;
-            if (fs::exists(fs::symlink_status(file, ec))) {
-                out << "error: " << file.string() << " exists; --force replaces it\n";
-                return 1;
-            }
-        }
-    }
+    if (!args.force && !NothingInTheWay(recipe, folder, out)) return 1;
     if (!MakeFolder(folder, out)) return 1;
     bool written = true;
     GenerationResult result = GenerateLevels(recipe, [&](const GeneratedLevel& level) {

@@ -1,9 +1,9 @@
-// quayside: the game, its headless runner and its level tools.
+// quayside: the game, in a window or headless, and its level tools.
 #include <csignal>
 #include <cstring>
 #include <iostream>
 
-#include "app/headless_runner.h"
+#include "app/run_game.h"
 #include "app/levels_command.h"
 #include "app/options.h"
 #include "platform/core/log.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quayside {
@@ -75,90 +76,167 @@ std::string UsageText() {
     return text;
 }
 
+namespace {
+// The words after the program's name, read one option at a time.
+class Arguments {
+public:
+    Arguments(int argc, const char* const* argv) : _argc(argc), _argv(argv) {}
+    bool Next(std::string_view& word) {
+        if (_at + 1 >= _argc) return false;
+        word = _argv[++_at];
+        return true;
+    }
+
+private:
+    int _argc;
+    const char* const* _argv;
+    int _at = 0;
+};
+
+// An option without a value; false when `option` is not one.
+bool ReadFlag(std::string_view option, Options& options) {
+    if (option == "--help" || option == "-h") {
+        options.help = true;
+    } else if (option == "--headless") {
+        options.headless = true;
+    } else if (option == "--autoplay") {
+        options.autoplay = true;
+    } else if (option == "--tester") {
+        options.tester = true;
+    } else if (option == "--audio") {
+        options.audio = true;
+    } else if (option == "--verbose") {
+        options.verbose = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The screenshot's wait and the counts that end a run; false when `option` is none of them.
+bool ReadCountOption(std::string_view option, Arguments& args, Options& options, std::string& error) {
+    std::string_view text;
+    if (option == "--screenshot-after") {
+        double seconds = 0;
+        if (!args.Next(text) || !ParseDouble(text, seconds) || seconds < 0 || seconds > kMaxScreenshotSeconds) {
+            error = "--screenshot-after needs a number of seconds in 0..3600";
+        } else {
+            options.screenshotSeconds = seconds;
+        }
+    } else if (option == "--quit-after-frames") {
+        int frames = 0;
+        if (!args.Next(text) || !ParseInteger(text, frames) || frames < 1 || frames > 1000000) {
+            error = "--quit-after-frames needs a whole number of frames in 1..1000000";
+        } else {
+            options.quitAfterFrames = frames;
+        }
+    } else if (option == "--levels-to-play") {
+        int levels = 0;
+        if (!args.Next(text) || !ParseInteger(text, levels) || levels < 1 || levels > kMaxLevelsToPlay) {
+            error = "--levels-to-play needs a whole number of levels in 1..10000";
+        } else {
+            options.levelsToPlay = levels;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// An option with a number after it; false when `option` is not one. `error` says what is
+// wrong with the number.
+bool ReadNumberOption(std::string_view option, Arguments& args, Options& options, std::string& error) {
+    std::string_view text;
+    if (option == "--seconds") {
+        double seconds = 0;
+        if (!args.Next(text)) {
+            error = "--seconds needs a number of seconds";
+        } else if (!ParseDouble(text, seconds) || seconds < 0 || seconds > kMaxRunSeconds) {
+            error = "--seconds: not a number of seconds in 0..86400: " + std::string(text);
+        } else {
+            options.seconds = seconds;
+        }
+    } else if (option == "--seed") {
+        std::uint64_t seed = 0;
+        if (!args.Next(text)) {
+            error = "--seed needs a whole number";
+        } else if (!ParseInteger(text, seed)) {
+            error = "--seed: not a non-negative whole number: " + std::string(text);
+        } else {
+            options.seed = seed;
+        }
+    } else if (option == "--refresh-rate") {
+        int hz = 0;
+        if (!args.Next(text)) {
+            error = "--refresh-rate needs a whole number of Hz";
+        } else if (!ParseInteger(text, hz) || hz <= 0 || hz > 1000) {
+            error = "--refresh-rate: not in 1..1000: " + std::string(text);
+        } else {
+            options.refreshRate = hz;
+        }
+    } else if (option == "--fps") {
+        int fps = 0;
+        if (!args.Next(text)) {
+            error = "--fps needs a whole number";
+        } else if (!ParseInteger(text, fps) || fps < 1 || fps > 1000) {
+            error = "--fps: not in 1..1000: " + std::string(text);
+        } else {
+            options.frameSeconds = 1.0 / fps;
+        }
+    } else {
+        return ReadCountOption(option, args, options, error);
+    }
+    return true;
+}
+
+// An option with a path or a size after it; false when `option` is not one.
+bool ReadPathOption(std::string_view option, Arguments& args, Options& options, std::string& error) {
+    std::string_view text;
+    if (option == "--prefs") {
+        if (!args.Next(text) || text.empty()) {
+            error = "--prefs needs a file path";
+        } else {
+            options.prefsPath = std::string(text);
+        }
+    } else if (option == "--levels" || option == "--script" || option == "--trace") {
+        if (!args.Next(text) || text.empty()) {
+            error = std::string(option) + " needs a file path";
+        } else {
+            (option == "--levels" ? options.levelsPath : option == "--script" ? options.scriptPath : options.tracePath) =
+                std::string(text);
+        }
+    } else if (option == "--screen") {
+        if (!args.Next(text) || !ParseSize(text, options.screenWidth, options.screenHeight)) {
+            error = "--screen needs WIDTHxHEIGHT in pixels, each 16..8192";
+        }
+    } else if (option == "--window") {
+        if (!args.Next(text) || !ParseSize(text, options.windowWidth, options.windowHeight)) {
+            error = "--window needs WIDTHxHEIGHT, each 16..8192";
+        }
+    } else if (option == "--screenshot") {
+        if (!args.Next(text) || text.empty()) {
+            error = "--screenshot needs a file path";
+        } else {
+            options.screenshotPath = std::string(text);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 ParseResult ParseOptions(int argc, const char* const* argv) {
     ParseResult result;
-    Options& o = result.options;
-    auto fail = [&](std::string message) {
-        result.error = std::move(message);
-        return result;
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&](std::string_view& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string_view v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--seconds") {
-            double s = 0;
-            if (!value(v)) return fail("--seconds needs a number of seconds");
-            if (!ParseDouble(v, s) || s < 0 || s > kMaxRunSeconds) {
-                return fail("--seconds: not a number of seconds in 0..86400: " + std::string(v));
-            }
-            o.seconds = s;
-        } else if (arg == "--prefs") {
-            if (!value(v) || v.empty()) return fail("--prefs needs a file path");
-            o.prefsPath = std::string(v);
-        } else if (arg == "--seed") {
-            std::uint64_t seed = 0;
-            if (!value(v)) return fail("--seed needs a whole number");
-            if (!ParseInteger(v, seed)) return fail("--seed: not a non-negative whole number: " + std::string(v));
-            o.seed = seed;
-        } else if (arg == "--refresh-rate") {
-            int hz = 0;
-            if (!value(v)) return fail("--refresh-rate needs a whole number of Hz");
-            if (!ParseInteger(v, hz) || hz <= 0 || hz > 1000) return fail("--refresh-rate: not in 1..1000: " + std::string(v));
-            o.refreshRate = hz;
-        } else if (arg == "--fps") {
-            int fps = 0;
-            if (!value(v)) return fail("--fps needs a whole number");
-            if (!ParseInteger(v, fps) || fps < 1 || fps > 1000) return fail("--fps: not in 1..1000: " + std::string(v));
-            o.frameSeconds = 1.0 / fps;
-        } else if (arg == "--levels" || arg == "--script" || arg == "--trace") {
-            if (!value(v) || v.empty()) return fail(std::string(arg) + " needs a file path");
-            (arg == "--levels" ? o.levelsPath : arg == "--script" ? o.scriptPath : o.tracePath) = std::string(v);
-        } else if (arg == "--screen") {
-            if (!value(v) || !ParseSize(v, o.screenWidth, o.screenHeight)) {
-                return fail("--screen needs WIDTHxHEIGHT in pixels, each 16..8192");
-            }
-        } else if (arg == "--window") {
-            if (!value(v) || !ParseSize(v, o.windowWidth, o.windowHeight)) {
-                return fail("--window needs WIDTHxHEIGHT, each 16..8192");
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(v) || v.empty()) return fail("--screenshot needs a file path");
-            o.screenshotPath = std::string(v);
-        } else if (arg == "--screenshot-after") {
-            double s = 0;
-            if (!value(v) || !ParseDouble(v, s) || s < 0 || s > kMaxScreenshotSeconds) {
-                return fail("--screenshot-after needs a number of seconds in 0..3600");
-            }
-            o.screenshotSeconds = s;
-        } else if (arg == "--quit-after-frames") {
-            int n = 0;
-            if (!value(v) || !ParseInteger(v, n) || n < 1 || n > 1000000) return fail("--quit-after-frames needs a whole number of frames in 1..1000000");
-            o.quitAfterFrames = n;
-        } else if (arg == "--autoplay") {
-            o.autoplay = true;
-        } else if (arg == "--levels-to-play") {
-            int n = 0;
-            if (!value(v) || !ParseInteger(v, n) || n < 1 || n > kMaxLevelsToPlay) {
-                return fail("--levels-to-play needs a whole number of levels in 1..10000");
-            }
-            o.levelsToPlay = n;
-        } else if (arg == "--tester") {
-            o.tester = true;
-        } else if (arg == "--audio") {
-            o.audio = true;
-        } else if (arg == "--verbose") {
-            o.verbose = true;
-        } else {
-            return fail("unknown option: " + std::string(arg));
+    Arguments args(argc, argv);
+    for (std::string_view option; args.Next(option);) {
+        std::string error;
+        bool known = ReadFlag(option, result.options) || ReadNumberOption(option, args, result.options, error) ||
+                     ReadPathOption(option, args, result.options, error);
+        if (!known) error = "unknown option: " + std::string(option);
+        if (!error.empty()) {
+            result.error = std::move(error);
+            return result;
         }
     }
     return result;

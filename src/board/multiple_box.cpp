@@ -225,27 +225,8 @@ void MultipleBox::SplitIntoPieces() {
             groups.push_back(this);
             continue;
         }
-        // Another piece of two or more: a group of its own, made whole at once, its ropes kept.
-        const Template* groupTemplate = gameObject().scene().engine().assets().Load<Template>("Group");
-        if (!groupTemplate) continue;
-        GameObject* object = gameObject().scene().Instantiate(*groupTemplate, gameObject().position(), Identity(),
-                                                              gameObject().parent());
-        object->name = gameObject().name + " piece";
-        auto* group = object->GetComponent<MultipleBox>();
-        group->colliderScale = colliderScale;
-        group->PhysicMaterial = PhysicMaterial;
-        group->justOnceForLevel = true;
-        group->_formed = true;
-        for (std::size_t at : piece) {
-            CubeController* member = members[at].Get();
-            RemoveCollidersForCube(member);
-            member->gameObject().SetParent(object, true);
-            group->cubes.emplace_back(member);
-        }
-        group->ChooseLeader();
-        for (auto& member : group->cubes) member->ReadyForMultipleMove(group);
-        group->CreateConnectingColliders(false);
-        groups.push_back(group);
+        // Another piece of two or more: a group of its own, its ropes kept.
+        if (MultipleBox* group = FormPiece(piece, members)) groups.push_back(group);
     }
     if (!self) return;
     _splitting = false;
@@ -256,6 +237,30 @@ void MultipleBox::SplitIntoPieces() {
         CreateConnectingColliders(false);
     }
     DestroyRopesBetweenPieces(groups);
+}
+
+MultipleBox* MultipleBox::FormPiece(const std::vector<std::size_t>& piece,
+                                    const std::vector<Ref<CubeController>>& members) {
+    const Template* groupTemplate = gameObject().scene().engine().assets().Load<Template>("Group");
+    if (!groupTemplate) return nullptr;
+    GameObject* object = gameObject().scene().Instantiate(*groupTemplate, gameObject().position(), Identity(),
+                                                          gameObject().parent());
+    object->name = gameObject().name + " piece";
+    auto* group = object->GetComponent<MultipleBox>();
+    group->colliderScale = colliderScale;
+    group->PhysicMaterial = PhysicMaterial;
+    group->justOnceForLevel = true;
+    group->_formed = true;
+    for (std::size_t at : piece) {
+        CubeController* member = members[at].Get();
+        RemoveCollidersForCube(member);
+        member->gameObject().SetParent(object, true);
+        group->cubes.emplace_back(member);
+    }
+    group->ChooseLeader();
+    for (auto& member : group->cubes) member->ReadyForMultipleMove(group);
+    group->CreateConnectingColliders(false);
+    return group;
 }
 
 // A rope whose two ends now hang on cubes of different pieces ties nothing together.

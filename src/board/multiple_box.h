@@ -64,6 +64,8 @@ private:
     std::vector<Placement> PlacementAt(GridSingle* leaderCell) const;
     std::vector<Placement> NearestPlacement() const;
     void SplitIntoPieces();
+    // A piece of two or more cubes after a split: a group of its own, made whole at once.
+    MultipleBox* FormPiece(const std::vector<std::size_t>& piece, const std::vector<Ref<CubeController>>& members);
     void DestroyRopesBetweenPieces(const std::vector<MultipleBox*>& pieces);
 
     bool _formed = false;      // made by a split: already formed, its start routine has nothing to do

@@ -4,11 +4,12 @@
 // instance has seen the application quit, the lookup returns none and creates nothing, so
 // components torn down at quit never resurrect a manager.
 //
-// The class-wide pair (_instance, _applicationIsQuitting) is per T; every new engine resets it.
+// The class-wide pair (_instance, _applicationIsQuitting) is per T and afresh with each engine.
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_name.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/per_engine.h"
 
 namespace quayside {
 using namespace engine;
@@ -17,26 +18,25 @@ template <class T>
 class Singleton : public Component {
 public:
     static T* instance() {
-        RegisterReset();
-        if (!_instance && !_applicationIsQuitting) {
+        Ref<T>& registered = *_instance;
+        if (!registered && !_applicationIsQuitting) {
             Scene& scene = Engine::Current().scene();
-            _instance = scene.FindObjectOfType<T>();
-            if (!_instance) {
+            registered = scene.FindObjectOfType<T>();
+            if (!registered) {
                 GameObject* holder = scene.CreateObject("_" + TypeName<T>());
                 holder->AddComponent<T>();  // its Awake registers it
-                if (!_instance) _instance = holder->GetComponent<T>();
+                if (!registered) registered = holder->GetComponent<T>();
             }
-            scene.SetPersistent(&_instance->gameObject());
+            scene.SetPersistent(&registered->gameObject());
         }
-        return _applicationIsQuitting ? nullptr : _instance.Get();
+        return _applicationIsQuitting ? nullptr : registered.Get();
     }
 
     void ForceLoad() {}
 
 protected:
     void Awake() override {
-        RegisterReset();
-        if (_instance) {
+        if (*_instance) {
             gameObject().scene().Destroy(&gameObject());
             return;
         }
@@ -51,19 +51,8 @@ protected:
     }
 
 private:
-    static void RegisterReset() {
-        static bool registered = [] {
-            Engine::AddResetHook([] {
-                _instance = nullptr;
-                _applicationIsQuitting = false;
-            });
-            return true;
-        }();
-        (void)registered;
-    }
-
-    static inline Ref<T> _instance;
-    static inline bool _applicationIsQuitting = false;
+    static inline PerEngine<Ref<T>> _instance;
+    static inline PerEngine<bool> _applicationIsQuitting{false};
 };
 
 }  // namespace quayside

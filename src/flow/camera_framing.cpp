@@ -104,20 +104,20 @@ bool CameraFraming::Frame() {
     auto height = static_cast<float>(input.screenHeight());
     if (input.screenWidth() <= 0 || height <= 0.0f) return false;
 
-    GameObject& o = gameObject();
-    Vec3 forward = o.forward(), up = o.up();
+    GameObject& eye = gameObject();
+    Vec3 forward = eye.forward(), up = eye.up();
     float tanHalf = std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f);
     float bottom = height * bottomShare, top = height * (1.0f - topShare);
-    auto place = [&](float distance, float lift) { o.SetPosition(centre - forward * distance + up * lift); };
+    auto place = [&](float distance, float lift) { eye.SetPosition(centre - forward * distance + up * lift); };
     // At a distance, the lift that centres everything in the free band, and whether it fits.
     auto fits = [&](float distance, float& lift) {
         lift = 0.0f;
         float pixelsPerUnit = height / (2.0f * distance * tanHalf);
         for (int i = 0; i < 4; ++i) {
             place(distance, lift);
-            ScreenBox b;
-            for (const Vec3& p : all) b.Add(camera->WorldToScreenPoint(p));
-            lift += (0.5f * (b.minY + b.maxY) - 0.5f * (bottom + top)) / pixelsPerUnit;
+            ScreenBox box;
+            for (const Vec3& point : all) box.Add(camera->WorldToScreenPoint(point));
+            lift += (0.5f * (box.minY + box.maxY) - 0.5f * (bottom + top)) / pixelsPerUnit;
         }
         place(distance, lift);
         return InView();

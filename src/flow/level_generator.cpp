@@ -135,7 +135,7 @@ bool SafeFileWord(std::string_view text) {
     });
 }
 
-void ReadStrings(const json& doc, LevelRecipe& r, Problems& problems) {
+void ReadStrings(const json& doc, LevelRecipe& recipe, Problems& problems) {
     if (doc.contains("name")) {
         const json& v = doc["name"];
         if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().size() > kRecipeMaxNameLength) {
@@ -144,7 +144,7 @@ void ReadStrings(const json& doc, LevelRecipe& r, Problems& problems) {
                    std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
             problems.Error("name: control characters are not allowed");
         } else {
-            r.name = s;
+            recipe.name = s;
         }
     }
     if (doc.contains("filePrefix")) {
@@ -154,7 +154,7 @@ void ReadStrings(const json& doc, LevelRecipe& r, Problems& problems) {
             problems.Error("filePrefix: expected up to " + std::to_string(kRecipeMaxPrefixLength) +
                            " letters, digits, '-' or '_'");
         } else {
-            r.filePrefix = v.get<std::string>();
+            recipe.filePrefix = v.get<std::string>();
         }
     }
     if (doc.contains("output")) {
@@ -171,12 +171,12 @@ void ReadStrings(const json& doc, LevelRecipe& r, Problems& problems) {
             problems.Error("output: \"" + text +
                            "\" leaves the recipe's folder; give a folder inside it, or --out on the command line");
         } else {
-            r.output = text;
+            recipe.output = text;
         }
     }
 }
 
-void ReadBoard(const json& doc, LevelRecipe& r, Problems& problems) {
+void ReadBoard(const json& doc, LevelRecipe& recipe, Problems& problems) {
     const json* board = Object(doc, "board", problems);
     if (!board) {
         if (!doc.contains("board")) problems.Error("missing \"board\" ({\"lines\": L, \"rows\": R})");
@@ -184,36 +184,36 @@ void ReadBoard(const json& doc, LevelRecipe& r, Problems& problems) {
     }
     constexpr std::string_view fields[] = {"lines", "rows", "lineLengths"};
     WarnUnknown(*board, fields, "board: ", problems);
-    Whole(*board, "lines", "board.", 1, kRecipeMaxLines, r.lines, problems);
-    Whole(*board, "rows", "board.", 1, kRecipeMaxRows, r.rows, problems);
+    Whole(*board, "lines", "board.", 1, kRecipeMaxLines, recipe.lines, problems);
+    Whole(*board, "rows", "board.", 1, kRecipeMaxRows, recipe.rows, problems);
     if (board->contains("lineLengths")) {
         const json& v = (*board)["lineLengths"];
-        if (!v.is_array() || static_cast<int>(v.size()) != r.lines) {
-            problems.Error("board.lineLengths: expected one length per line (" + std::to_string(r.lines) + ")");
+        if (!v.is_array() || static_cast<int>(v.size()) != recipe.lines) {
+            problems.Error("board.lineLengths: expected one length per line (" + std::to_string(recipe.lines) + ")");
             return;
         }
-        r.lineLengths.clear();
+        recipe.lineLengths.clear();
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if (auto n = ReadWhole(v[i], "board.lineLengths[" + std::to_string(i) + "]", 1, r.rows, problems)) {
-                r.lineLengths.push_back(static_cast<int>(*n));
+            if (auto n = ReadWhole(v[i], "board.lineLengths[" + std::to_string(i) + "]", 1, recipe.rows, problems)) {
+                recipe.lineLengths.push_back(static_cast<int>(*n));
             }
         }
     }
 }
 
-void ReadPieces(const json& doc, LevelRecipe& r, Problems& problems) {
+void ReadPieces(const json& doc, LevelRecipe& recipe, Problems& problems) {
     if (doc.contains("boatColors")) {
-        r.boatColors = ReadColours(doc["boatColors"], "boatColors", kRecipeMaxBoats, problems);
+        recipe.boatColors = ReadColours(doc["boatColors"], "boatColors", kRecipeMaxBoats, problems);
     } else if (const json* boats = Object(doc, "boats", problems)) {
         constexpr std::string_view fields[] = {"count", "colors"};
         WarnUnknown(*boats, fields, "boats: ", problems);
-        r.boatCount = 0;
-        Whole(*boats, "count", "boats.", 1, kRecipeMaxBoats, r.boatCount, problems);
+        recipe.boatCount = 0;
+        Whole(*boats, "count", "boats.", 1, kRecipeMaxBoats, recipe.boatCount, problems);
         if (!boats->contains("count")) problems.Error("boats: missing \"count\"");
         if (!boats->contains("colors")) {
             problems.Error("boats: missing \"colors\"");
         } else {
-            r.boatPalette = ReadColours((*boats)["colors"], "boats.colors", kColorCount - 1, problems);
+            recipe.boatPalette = ReadColours((*boats)["colors"], "boats.colors", kColorCount - 1, problems);
         }
     } else if (!doc.contains("boats")) {
         problems.Error("missing \"boatColors\" (a list) or \"boats\" ({\"count\", \"colors\"})");
@@ -221,12 +221,12 @@ void ReadPieces(const json& doc, LevelRecipe& r, Problems& problems) {
     if (const json* strays = Object(doc, "strays", problems)) {
         constexpr std::string_view fields[] = {"count", "colors"};
         WarnUnknown(*strays, fields, "strays: ", problems);
-        Whole(*strays, "count", "strays.", 0, kRecipeMaxStrays, r.strayCount, problems);
-        if (r.strayCount > 0) {
+        Whole(*strays, "count", "strays.", 0, kRecipeMaxStrays, recipe.strayCount, problems);
+        if (recipe.strayCount > 0) {
             if (!strays->contains("colors")) {
                 problems.Error("strays: missing \"colors\"");
             } else {
-                r.strayColors = ReadColours((*strays)["colors"], "strays.colors", kColorCount - 1, problems);
+                recipe.strayColors = ReadColours((*strays)["colors"], "strays.colors", kColorCount - 1, problems);
             }
         }
     }
@@ -237,7 +237,7 @@ void ReadPieces(const json& doc, LevelRecipe& r, Problems& problems) {
         } else {
             for (std::size_t i = 0; i < v.size(); ++i) {
                 if (auto n = ReadWhole(v[i], "groups[" + std::to_string(i) + "]", 2, kRecipeMaxGroupSize, problems)) {
-                    r.groupSizes.push_back(static_cast<int>(*n));
+                    recipe.groupSizes.push_back(static_cast<int>(*n));
                 }
             }
         }
@@ -245,17 +245,17 @@ void ReadPieces(const json& doc, LevelRecipe& r, Problems& problems) {
     if (const json* spawners = Object(doc, "spawners", problems)) {
         constexpr std::string_view fields[] = {"count", "cubes"};
         WarnUnknown(*spawners, fields, "spawners: ", problems);
-        Whole(*spawners, "count", "spawners.", 0, kSolverMaxSpawners, r.spawnerCount, problems);
-        Whole(*spawners, "cubes", "spawners.", 1, kRecipeMaxSpawnerCubes, r.spawnerCubes, problems);
+        Whole(*spawners, "count", "spawners.", 0, kSolverMaxSpawners, recipe.spawnerCount, problems);
+        Whole(*spawners, "cubes", "spawners.", 1, kRecipeMaxSpawnerCubes, recipe.spawnerCubes, problems);
     }
 }
 
-void ReadBudgets(const json& doc, LevelRecipe& r, Problems& problems) {
+void ReadBudgets(const json& doc, LevelRecipe& recipe, Problems& problems) {
     if (const json* moves = Object(doc, "moves", problems)) {
         constexpr std::string_view fields[] = {"budget", "spare"};
         WarnUnknown(*moves, fields, "moves: ", problems);
-        Whole(*moves, "budget", "moves.", 1, 500, r.moveCount, problems);
-        Whole(*moves, "spare", "moves.", 0, 50, r.spareMoves, problems);
+        Whole(*moves, "budget", "moves.", 1, 500, recipe.moveCount, problems);
+        Whole(*moves, "spare", "moves.", 0, 50, recipe.spareMoves, problems);
         if (moves->contains("budget") == moves->contains("spare")) {
             problems.Error("moves: give either \"budget\" (a fixed move budget) or \"spare\" (moves over the win's)");
         }
@@ -263,8 +263,8 @@ void ReadBudgets(const json& doc, LevelRecipe& r, Problems& problems) {
     if (const json* clock = Object(doc, "clock", problems)) {
         constexpr std::string_view fields[] = {"seconds", "factor"};
         WarnUnknown(*clock, fields, "clock: ", problems);
-        Number(*clock, "seconds", "clock.", 1, 3600, r.levelTimeBySeconds, problems);
-        Number(*clock, "factor", "clock.", 1, 10, r.timeFactor, problems);
+        Number(*clock, "seconds", "clock.", 1, 3600, recipe.levelTimeBySeconds, problems);
+        Number(*clock, "factor", "clock.", 1, 10, recipe.timeFactor, problems);
         if (clock->contains("seconds") == clock->contains("factor")) {
             problems.Error("clock: give either \"seconds\" (a fixed clock) or \"factor\" (times the win's estimate)");
         }
@@ -272,38 +272,39 @@ void ReadBudgets(const json& doc, LevelRecipe& r, Problems& problems) {
     if (const json* fewest = Object(doc, "fewestMoves", problems)) {
         constexpr std::string_view fields[] = {"min", "max"};
         WarnUnknown(*fewest, fields, "fewestMoves: ", problems);
-        Whole(*fewest, "min", "fewestMoves.", 1, 1000, r.minMoves, problems);
-        Whole(*fewest, "max", "fewestMoves.", 1, 1000, r.maxMoves, problems);
-        if (r.minMoves > r.maxMoves) problems.Error("fewestMoves: min is above max");
+        Whole(*fewest, "min", "fewestMoves.", 1, 1000, recipe.minMoves, problems);
+        Whole(*fewest, "max", "fewestMoves.", 1, 1000, recipe.maxMoves, problems);
+        if (recipe.minMoves > recipe.maxMoves) problems.Error("fewestMoves: min is above max");
     }
     if (doc.contains("requireFewest")) {
         if (!doc["requireFewest"].is_boolean()) {
             problems.Error("requireFewest: expected true or false");
         } else {
-            r.requireFewest = doc["requireFewest"].get<bool>();
+            recipe.requireFewest = doc["requireFewest"].get<bool>();
         }
     }
 }
 
 // What the board must hold follows from the recipe alone, so a recipe that can never make a
 // level is refused before a single candidate is drawn.
-void CheckFits(LevelRecipe& r, Problems& problems) {
-    if (r.lineLengths.empty()) r.lineLengths.assign(static_cast<std::size_t>(r.lines), r.rows);
+void CheckFits(LevelRecipe& recipe, Problems& problems) {
+    if (recipe.lineLengths.empty()) recipe.lineLengths.assign(static_cast<std::size_t>(recipe.lines), recipe.rows);
     int cells = 0;
-    for (int n : r.lineLengths) cells += n;
-    if (std::find(r.lineLengths.begin(), r.lineLengths.end(), r.rows) == r.lineLengths.end()) {
-        problems.Error("board.lineLengths: no line is " + std::to_string(r.rows) + " cells long; lower board.rows");
+    for (int n : recipe.lineLengths) cells += n;
+    if (std::find(recipe.lineLengths.begin(), recipe.lineLengths.end(), recipe.rows) == recipe.lineLengths.end()) {
+        problems.Error("board.lineLengths: no line is " + std::to_string(recipe.rows) +
+                       " cells long; lower board.rows");
     }
     if (cells > kSolverMaxCells) {
         problems.Error("board: " + std::to_string(cells) + " cells, more than the solver holds (" +
                        std::to_string(kSolverMaxCells) + ")");
     }
-    int boats = r.boatColors.empty() ? r.boatCount : static_cast<int>(r.boatColors.size());
-    int longest = *std::max_element(r.lineLengths.begin(), r.lineLengths.end());
-    int cubes = boats * longest + r.strayCount;
-    int waiting = r.spawnerCount * r.spawnerCubes;
+    int boats = recipe.boatColors.empty() ? recipe.boatCount : static_cast<int>(recipe.boatColors.size());
+    int longest = *std::max_element(recipe.lineLengths.begin(), recipe.lineLengths.end());
+    int cubes = boats * longest + recipe.strayCount;
+    int waiting = recipe.spawnerCount * recipe.spawnerCubes;
     int linked = 0;
-    for (int n : r.groupSizes) linked += n;
+    for (int n : recipe.groupSizes) linked += n;
     if (waiting > cubes) {
         problems.Error("spawners: " + std::to_string(waiting) + " waiting cubes, but the level has only " +
                        std::to_string(cubes));
@@ -315,14 +316,14 @@ void CheckFits(LevelRecipe& r, Problems& problems) {
                        std::to_string(cubes - waiting) + " cubes or the solver's " +
                        std::to_string(kSolverMaxLinkedCubes));
     }
-    if (r.spawnerCount > 2 * r.rows) {
-        problems.Error("spawners.count: at most two a row (" + std::to_string(2 * r.rows) + ")");
+    if (recipe.spawnerCount > 2 * recipe.rows) {
+        problems.Error("spawners.count: at most two a row (" + std::to_string(2 * recipe.rows) + ")");
     }
-    std::set<Colors> palette(r.boatPalette.begin(), r.boatPalette.end());
-    if (r.boatColors.empty() && r.boatCount > 1 && palette.size() < 2) {
+    std::set<Colors> palette(recipe.boatPalette.begin(), recipe.boatPalette.end());
+    if (recipe.boatColors.empty() && recipe.boatCount > 1 && palette.size() < 2) {
         problems.Error("boats.colors: two boats in a row never share a colour, so name at least two");
     }
-    if (r.firstNumber + r.count - 1 > kRecipeMaxFirstNumber) {
+    if (recipe.firstNumber + recipe.count - 1 > kRecipeMaxFirstNumber) {
         problems.Error("firstNumber: the last file's number would pass " + std::to_string(kRecipeMaxFirstNumber));
     }
 }
@@ -381,42 +382,45 @@ bool AddGroup(LevelData& level, int size, std::vector<std::vector<bool>>& linked
     return false;
 }
 
-std::optional<LevelData> DrawCandidate(const LevelRecipe& r, RecipeRandom& random) {
+std::optional<LevelData> DrawCandidate(const LevelRecipe& recipe, RecipeRandom& random) {
     LevelData level;
-    level.tutorialIndex = r.tutorialIndex;
-    level.type = CameraPresetForBoard(r.lines, r.rows);
-    level.boatColors = r.boatColors;
-    for (int i = 0; i < r.boatCount; ++i) {
-        Colors colour = Pick(r.boatPalette, random);
-        while (!level.boatColors.empty() && colour == level.boatColors.back()) colour = Pick(r.boatPalette, random);
+    level.tutorialIndex = recipe.tutorialIndex;
+    level.type = CameraPresetForBoard(recipe.lines, recipe.rows);
+    level.boatColors = recipe.boatColors;
+    for (int i = 0; i < recipe.boatCount; ++i) {
+        Colors colour = Pick(recipe.boatPalette, random);
+        while (!level.boatColors.empty() && colour == level.boatColors.back()) {
+            colour = Pick(recipe.boatPalette, random);
+        }
         level.boatColors.push_back(colour);
     }
     level.totalCharacter = kPassengersPerBoat * static_cast<int>(level.boatColors.size());
-    int longest = *std::max_element(r.lineLengths.begin(), r.lineLengths.end());
+    int longest = *std::max_element(recipe.lineLengths.begin(), recipe.lineLengths.end());
 
     std::vector<Colors> cubes;
     for (Colors boat : level.boatColors) cubes.insert(cubes.end(), static_cast<std::size_t>(longest), boat);
-    for (int i = 0; i < r.strayCount; ++i) cubes.push_back(Pick(r.strayColors, random));
+    for (int i = 0; i < recipe.strayCount; ++i) cubes.push_back(Pick(recipe.strayColors, random));
     Shuffle(cubes, random);
 
-    level.lines.assign(static_cast<std::size_t>(r.lines), std::vector<CellLayout>(static_cast<std::size_t>(r.rows)));
+    level.lines.assign(static_cast<std::size_t>(recipe.lines),
+                       std::vector<CellLayout>(static_cast<std::size_t>(recipe.rows)));
     std::vector<CellRef> cells;
-    for (int l = 0; l < r.lines; ++l) {
-        for (int c = 0; c < r.lineLengths[static_cast<std::size_t>(l)]; ++c) {
-            level.lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(c)].exists = true;
-            cells.push_back({l, c});
+    for (int line = 0; line < recipe.lines; ++line) {
+        for (int cell = 0; cell < recipe.lineLengths[static_cast<std::size_t>(line)]; ++cell) {
+            level.lines[static_cast<std::size_t>(line)][static_cast<std::size_t>(cell)].exists = true;
+            cells.push_back({line, cell});
         }
     }
     // Spawners wait beside the outer lines, where their rows stand clear of the board.
     std::vector<CellRef> edge;
-    for (CellRef c : cells) {
-        if (c.line == 0 || c.line == r.lines - 1) edge.push_back(c);
+    for (CellRef cell : cells) {
+        if (cell.line == 0 || cell.line == recipe.lines - 1) edge.push_back(cell);
     }
     Shuffle(edge, random);
-    if (static_cast<int>(edge.size()) < r.spawnerCount) return std::nullopt;
-    for (int s = 0; s < r.spawnerCount; ++s) {
-        SpawnerLayout spawner{edge[static_cast<std::size_t>(s)], {}};
-        for (int k = 0; k < r.spawnerCubes; ++k) {
+    if (static_cast<int>(edge.size()) < recipe.spawnerCount) return std::nullopt;
+    for (int i = 0; i < recipe.spawnerCount; ++i) {
+        SpawnerLayout spawner{edge[static_cast<std::size_t>(i)], {}};
+        for (int k = 0; k < recipe.spawnerCubes; ++k) {
             spawner.cubes.push_back(cubes.back());
             cubes.pop_back();
         }
@@ -426,9 +430,9 @@ std::optional<LevelData> DrawCandidate(const LevelRecipe& r, RecipeRandom& rando
     for (std::size_t i = 0; i < cubes.size(); ++i) {
         level.lines[static_cast<std::size_t>(cells[i].line)][static_cast<std::size_t>(cells[i].cell)].cube = cubes[i];
     }
-    std::vector<std::vector<bool>> linked(static_cast<std::size_t>(r.lines),
-                                          std::vector<bool>(static_cast<std::size_t>(r.rows), false));
-    for (int size : r.groupSizes) {
+    std::vector<std::vector<bool>> linked(static_cast<std::size_t>(recipe.lines),
+                                          std::vector<bool>(static_cast<std::size_t>(recipe.rows), false));
+    for (int size : recipe.groupSizes) {
         if (!AddGroup(level, size, linked, random)) return std::nullopt;
     }
     return level;
@@ -446,10 +450,12 @@ bool HasAFullLine(const LevelData& level) {
     return false;
 }
 
-bool WithinBudgetMargins(const LevelData& level, const SolveResult& result, const LevelRecipe& r) {
+bool WithinBudgetMargins(const LevelData& level, const SolveResult& result, const LevelRecipe& recipe) {
     int moves = static_cast<int>(result.moves.size());
-    if (r.spareMoves >= 0 && level.moveCount < moves + r.spareMoves) return false;
-    if (r.timeFactor > 0.0f && level.levelTimeBySeconds < r.timeFactor * result.estimatedSeconds) return false;
+    if (recipe.spareMoves >= 0 && level.moveCount < moves + recipe.spareMoves) return false;
+    if (recipe.timeFactor > 0.0f && level.levelTimeBySeconds < recipe.timeFactor * result.estimatedSeconds) {
+        return false;
+    }
     return true;
 }
 
@@ -484,20 +490,20 @@ RecipeLoad ParseRecipe(std::string_view jsonText, const std::string& fileLabel) 
         return load;
     }
     WarnUnknown(doc, kRecipeFields, "", problems);
-    LevelRecipe r;
-    r.file = fileLabel;
-    Whole(doc, "seed", "", 0, LLONG_MAX, r.seed, problems);
-    Whole(doc, "count", "", 1, kRecipeMaxCount, r.count, problems);
-    Whole(doc, "firstNumber", "", 0, kRecipeMaxFirstNumber, r.firstNumber, problems);
-    Whole(doc, "tutorialIndex", "", 0, 100, r.tutorialIndex, problems);
-    Whole(doc, "attempts", "", 1, kRecipeMaxAttempts, r.attempts, problems);
-    Whole(doc, "solverPositions", "", kRecipeMinPositions, kRecipeMaxPositions, r.maxPositions, problems);
-    ReadStrings(doc, r, problems);
-    ReadBoard(doc, r, problems);
-    ReadPieces(doc, r, problems);
-    ReadBudgets(doc, r, problems);
-    if (!problems.HasErrors()) CheckFits(r, problems);
-    if (!problems.HasErrors()) load.recipe = std::move(r);
+    LevelRecipe recipe;
+    recipe.file = fileLabel;
+    Whole(doc, "seed", "", 0, LLONG_MAX, recipe.seed, problems);
+    Whole(doc, "count", "", 1, kRecipeMaxCount, recipe.count, problems);
+    Whole(doc, "firstNumber", "", 0, kRecipeMaxFirstNumber, recipe.firstNumber, problems);
+    Whole(doc, "tutorialIndex", "", 0, 100, recipe.tutorialIndex, problems);
+    Whole(doc, "attempts", "", 1, kRecipeMaxAttempts, recipe.attempts, problems);
+    Whole(doc, "solverPositions", "", kRecipeMinPositions, kRecipeMaxPositions, recipe.maxPositions, problems);
+    ReadStrings(doc, recipe, problems);
+    ReadBoard(doc, recipe, problems);
+    ReadPieces(doc, recipe, problems);
+    ReadBudgets(doc, recipe, problems);
+    if (!problems.HasErrors()) CheckFits(recipe, problems);
+    if (!problems.HasErrors()) load.recipe = std::move(recipe);
     return load;
 }
 

@@ -24,17 +24,6 @@
 namespace quayside {
 namespace {
 Prefs& Store() { return Engine::Current().prefs(); }
-
-const bool kResetRegistered = [] {
-    Engine::AddResetHook([] {
-        LevelManager::IsLevelCompleted = false;
-        LevelManager::IsLevelFailed = false;
-        LevelManager::IsFailPending = false;
-        LevelManager::MoveCount = 0;
-        LevelManager::LevelTime = 0.0f;
-    });
-    return true;
-}();
 }  // namespace
 
 int LevelManager::LevelCount() { return Store().GetInt(GlobalKeys::LevelCount, 1); }

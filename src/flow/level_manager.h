@@ -8,6 +8,7 @@
 #include "core/enums.h"
 #include "platform/assets/template.h"
 #include "platform/core/component.h"
+#include "platform/engine/per_engine.h"
 #include "platform/routine/routine.h"
 
 namespace engine {
@@ -32,12 +33,21 @@ public:
     Ref<LevelHolder> _currentLevel;
     std::vector<Template> _levelList;
 
-    static inline bool IsLevelCompleted = false;
-    static inline bool IsLevelFailed = false;
-    // A budget ran out and its failure waits for a boarding under way: no more moves meanwhile.
-    static inline bool IsFailPending = false;
-    static inline int MoveCount = 0;
-    static inline float LevelTime = 0.0f;
+    // The level's state, afresh with each engine; the names below are plain views of it.
+    struct LevelState {
+        bool completed = false;
+        bool failed = false;
+        // A budget ran out and its failure waits for a boarding under way: no more moves meanwhile.
+        bool failPending = false;
+        int moveCount = 0;
+        float time = 0.0f;
+    };
+    static inline PerEngine<LevelState> _state;
+    static inline bool& IsLevelCompleted = _state->completed;
+    static inline bool& IsLevelFailed = _state->failed;
+    static inline bool& IsFailPending = _state->failPending;
+    static inline int& MoveCount = _state->moveCount;
+    static inline float& LevelTime = _state->time;
 
     // Stored; every read goes to the preference store.
     static int LevelCount();
@@ -81,7 +91,7 @@ private:
     Routine RestartLevelCor();
     void OnMoveCountEnd() { LevelFailed(FailType::MOVE); }
     Routine FailAfterBoardingCor(FailType failType, int attempt);
-    static inline int _attempt = 0;
+    static inline PerEngine<int> _attempt{0};
     const Template& ChooseTemplate();
 };
 

@@ -53,7 +53,7 @@ void TutorialManager::CheckTutorial(int index) {
             SetPartActive(kTimeHintPart, true);
             break;
         case 4:
-            SetPartActive(kStepFourPart, true);
+            SetPartActive(kSpawnerHintPart, true);
             break;
         case 5:
             SetPartActive(kGroupHintPart, true);

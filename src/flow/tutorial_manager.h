@@ -23,7 +23,7 @@ public:
     static constexpr int kDragHintPart = 0;
     static constexpr int kTimeHintPart = 1;
     static constexpr int kMoveHintPart = 2;
-    static constexpr int kStepFourPart = 3;
+    static constexpr int kSpawnerHintPart = 3;
     static constexpr int kGroupHintPart = 4;
     static constexpr int kDragHandPart = 5;
     static constexpr int kBoatsHintPart = 6;

@@ -38,32 +38,22 @@ void AddFirst(std::vector<std::pair<Key, Ref<Value>>>& list, Key key, Value* val
 
 }  // namespace
 
-const bool CanvasManager::_resetRegistered = [] {
-    Engine::AddResetHook([] {
-        _panelList.clear();
-        _buttonList.clear();
-        _currencyAnimations.clear();
-        _closedPanels.clear();
-    });
-    return true;
-}();
-
 void CanvasManager::RegisterAPanel(PanelType panelType, UIPanelBase* panelBase) {
-    AddFirst(_panelList, panelType, panelBase);
+    AddFirst(*_panelList, panelType, panelBase);
 }
 
 void CanvasManager::RegisterAButton(ButtonType buttonType, UIButtonBase* buttonBase) {
-    AddFirst(_buttonList, buttonType, buttonBase);
+    AddFirst(*_buttonList, buttonType, buttonBase);
 }
 
 void CanvasManager::RegisterCurrencyAnimation(CurrencyTypes currencyType, CoinAnimation* animator) {
-    AddFirst(_currencyAnimations, currencyType, animator);
+    AddFirst(*_currencyAnimations, currencyType, animator);
 }
 
 UIPanelBase& CanvasManager::RequirePanel(PanelType panelType) {
-    QS_CHECK(Contains(_panelList, panelType), "no panel registered as " + std::string(PanelTypeName(panelType)) +
+    QS_CHECK(Contains(*_panelList, panelType), "no panel registered as " + std::string(PanelTypeName(panelType)) +
                                                   "; give the scene a panel of that Type, active at start");
-    UIPanelBase* panel = Find(_panelList, panelType);
+    UIPanelBase* panel = Find(*_panelList, panelType);
     QS_CHECK(panel, "the panel registered as " + std::string(PanelTypeName(panelType)) +
                         " was destroyed; panels must live for the whole run");
     return *panel;
@@ -71,7 +61,7 @@ UIPanelBase& CanvasManager::RequirePanel(PanelType panelType) {
 
 template <class T>
 T* CanvasManager::Typed(PanelType panelType) {
-    return dynamic_cast<T*>(Find(_panelList, panelType));
+    return dynamic_cast<T*>(Find(*_panelList, panelType));
 }
 
 void CanvasManager::ShowAPanel(PanelType panelType) { RequirePanel(panelType).ShowPanel(); }
@@ -79,17 +69,17 @@ void CanvasManager::ShowAPanel(PanelType panelType) { RequirePanel(panelType).Sh
 void CanvasManager::HideAPanel(PanelType panelType) { RequirePanel(panelType).HidePanel(); }
 
 void CanvasManager::HideAllOpenedPanels() {
-    for (std::size_t i = 0; i < _panelList.size(); ++i) {
-        UIPanelBase* panel = _panelList[i].second.Get();
+    for (std::size_t i = 0; i < _panelList->size(); ++i) {
+        UIPanelBase* panel = (*_panelList)[i].second.Get();
         if (!panel || !panel->PanelActiveInHierarchy) continue;
         panel->HidePanel();
-        _closedPanels.emplace_back(panel);
+        _closedPanels->emplace_back(panel);
     }
 }
 
 void CanvasManager::ShowAllClosedPanels() {
-    std::vector<Ref<UIPanelBase>> closed = std::move(_closedPanels);
-    _closedPanels.clear();
+    std::vector<Ref<UIPanelBase>> closed = std::move(*_closedPanels);
+    _closedPanels->clear();
     for (const Ref<UIPanelBase>& panel : closed) {
         if (panel) panel->ShowPanel();
     }
@@ -120,7 +110,7 @@ void CanvasManager::StopTimer() {
 }
 
 void CanvasManager::ChangeAButtonInteractable(ButtonType buttonType, bool v) {
-    if (UIButtonBase* button = Find(_buttonList, buttonType)) button->ChangeButtonInteractable(v);
+    if (UIButtonBase* button = Find(*_buttonList, buttonType)) button->ChangeButtonInteractable(v);
 }
 
 bool CanvasManager::GetGameSettings(SettingsTypes settingType) {
@@ -142,7 +132,7 @@ void CanvasManager::SetGameSettings(SettingsTypes settingsTypes, bool v) {
 void CanvasManager::CurrencyScaleAnimation(PanelType panelType) { RequirePanel(panelType).CurrencyAnimation(); }
 
 void CanvasManager::CurrencyAnimations(CurrencyTypes currencyType, const Vec2& startPos) {
-    if (CoinAnimation* flight = Find(_currencyAnimations, currencyType)) flight->CountCoins(startPos);
+    if (CoinAnimation* flight = Find(*_currencyAnimations, currencyType)) flight->CountCoins(startPos);
 }
 
 void CanvasManager::OpenFailPopup(FailType failType) {
@@ -153,12 +143,12 @@ void CanvasManager::OpenNextLevelPopup(int rewardCount, Colors color) {
     if (auto* panel = Typed<NextLevelPanel>(PanelType::Next_Level_Panel)) panel->OpenNextLevelPanel(rewardCount, color);
 }
 
-UIPanelBase* CanvasManager::GetPanel(PanelType panelType) { return Find(_panelList, panelType); }
+UIPanelBase* CanvasManager::GetPanel(PanelType panelType) { return Find(*_panelList, panelType); }
 
-UIButtonBase* CanvasManager::GetButton(ButtonType buttonType) { return Find(_buttonList, buttonType); }
+UIButtonBase* CanvasManager::GetButton(ButtonType buttonType) { return Find(*_buttonList, buttonType); }
 
 CoinAnimation* CanvasManager::GetCurrencyAnimation(CurrencyTypes currencyType) {
-    return Find(_currencyAnimations, currencyType);
+    return Find(*_currencyAnimations, currencyType);
 }
 
 }  // namespace quayside

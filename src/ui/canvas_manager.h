@@ -14,6 +14,7 @@
 #include "core/enums.h"
 #include "core/singleton.h"
 #include "platform/core/math.h"
+#include "platform/engine/per_engine.h"
 
 namespace quayside {
 
@@ -60,11 +61,10 @@ private:
     static T* Typed(PanelType panelType);
 
     // In registration order; HideAllOpenedPanels walks the panels by position.
-    static inline std::vector<std::pair<PanelType, Ref<UIPanelBase>>> _panelList;
-    static inline std::vector<std::pair<ButtonType, Ref<UIButtonBase>>> _buttonList;
-    static inline std::vector<std::pair<CurrencyTypes, Ref<CoinAnimation>>> _currencyAnimations;
-    static inline std::vector<Ref<UIPanelBase>> _closedPanels;
-    static const bool _resetRegistered;
+    static inline PerEngine<std::vector<std::pair<PanelType, Ref<UIPanelBase>>>> _panelList;
+    static inline PerEngine<std::vector<std::pair<ButtonType, Ref<UIButtonBase>>>> _buttonList;
+    static inline PerEngine<std::vector<std::pair<CurrencyTypes, Ref<CoinAnimation>>>> _currencyAnimations;
+    static inline PerEngine<std::vector<Ref<UIPanelBase>>> _closedPanels;
 };
 
 }  // namespace quayside

@@ -1,19 +1,11 @@
 #include "ui/panel_events.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace quayside {
 namespace {
-struct Entry {
-    int id;
-    PanelEvents::Recorder recorder;
-};
-std::vector<Entry>& Recorders() {
-    static std::vector<Entry> recorders;
+engine::RecorderList<const PanelEvent&>& Recorders() {
+    static engine::RecorderList<const PanelEvent&> recorders;
     return recorders;
 }
-int nextId = 1;
 }  // namespace
 
 std::string_view PanelTypeName(PanelType type) {
@@ -33,19 +25,8 @@ std::string_view PanelTypeName(PanelType type) {
     return "Coin_Panel";
 }
 
-void PanelEvents::Send(PanelType type, bool shown) {
-    PanelEvent event{std::string(PanelTypeName(type)), shown};
-    auto recorders = Recorders();  // a recorder may detach itself
-    for (auto& e : recorders) e.recorder(event);
-}
-
-int PanelEvents::AddRecorder(Recorder recorder) {
-    Recorders().push_back({nextId, std::move(recorder)});
-    return nextId++;
-}
-
-void PanelEvents::RemoveRecorder(int id) {
-    std::erase_if(Recorders(), [id](const Entry& e) { return e.id == id; });
-}
+void PanelEvents::Send(PanelType type, bool shown) { Recorders().Send({std::string(PanelTypeName(type)), shown}); }
+int PanelEvents::AddRecorder(Recorder recorder) { return Recorders().Add(std::move(recorder)); }
+void PanelEvents::RemoveRecorder(int id) { Recorders().Remove(id); }
 
 }  // namespace quayside

@@ -1,11 +1,11 @@
 #pragma once
 // A record of every panel shown or hidden, for the event trace and tests. Nothing here acts on
 // the game: each change goes to the attached recorders, in the order they were added.
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/enums.h"
+#include "platform/core/recorder_list.h"
 
 namespace quayside {
 
@@ -18,7 +18,7 @@ struct PanelEvent {
 
 class PanelEvents {
 public:
-    using Recorder = std::function<void(const PanelEvent&)>;
+    using Recorder = engine::RecorderList<const PanelEvent&>::Recorder;
 
     static void Send(PanelType type, bool shown);
 

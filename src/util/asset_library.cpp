@@ -5,11 +5,6 @@
 namespace quayside {
 
 AssetLibrary* AssetLibrary::Instance() {
-    static const bool resetRegistered = [] {
-        engine::Engine::AddResetHook([] { instance = nullptr; });
-        return true;
-    }();
-    (void)resetRegistered;
     if (!instance) instance = engine::Engine::Current().assets().Load<AssetLibrary>("AssetLibrary");
     return instance;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/assets/template.h"
+#include "platform/engine/per_engine.h"
 
 namespace quayside {
 
@@ -16,7 +17,7 @@ public:
     static AssetLibrary* Instance();
 
 private:
-    static inline AssetLibrary* instance = nullptr;
+    static inline engine::PerEngine<AssetLibrary*> instance{nullptr};
 };
 
 }  // namespace quayside

@@ -52,19 +52,20 @@ std::string TwoLevelCatalogue(const TempFolder& folder) {
     return folder.Write("levels/catalogue.json", R"({"levelLoopCount": 1, "levels": ["a.json", "b.json"]})");
 }
 
-TEST(Hardening, LevelsDeeperOrLargerThanTheLimitsAreRefusedWithTheUsualMessage) {
-    TempFolder folder;
-    std::vector<std::string> fourRows(4, "RED BLUE");
+// A level file past one of the limits, and the message that refuses it.
+struct OversizedLevel {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+std::vector<OversizedLevel> OversizedLevels() {
     std::vector<std::string> spawners;
     for (int i = 0; i < 145; ++i) spawners.push_back(R"({"cell": [0, 0], "cubes": ["RED"]})");
     std::vector<std::string> groups;
     for (int i = 0; i < 73; ++i) groups.push_back(R"({"cubes": [[0, 0], [0, 1]]})");
     std::vector<std::string> manyCubes(100000, "[0, 0]");
-    const struct {
-        const char* name;
-        std::string text;
-        const char* message;
-    } cases[] = {
+    return {
         {"deep-spawner.json",
          R"({"boatColors": ["RED"], "board": ["RED RED"], "spawners": [{"cell": )" + Nested(70000, "0") +
              R"(, "cubes": ["RED"]}]})",
@@ -97,7 +98,11 @@ TEST(Hardening, LevelsDeeperOrLargerThanTheLimitsAreRefusedWithTheUsualMessage) 
         {"big.json", R"({"name": ")" + std::string(1100000, 'x') + R"(", "boatColors": ["RED"], "board": ["RED"]})",
          "big.json: cannot read "},
     };
-    for (const auto& c : cases) {
+}
+
+TEST(Hardening, LevelsDeeperOrLargerThanTheLimitsAreRefusedWithTheUsualMessage) {
+    TempFolder folder;
+    for (const OversizedLevel& c : OversizedLevels()) {
         std::string path = folder.Write(c.name, c.text);
         auto run = RunQuayside("levels check " + path);
         EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output.substr(0, 2000);
@@ -111,11 +116,14 @@ TEST(Hardening, LevelsDeeperOrLargerThanTheLimitsAreRefusedWithTheUsualMessage) 
     auto run = RunQuayside("--headless --seconds 1 --prefs " + folder.Path("p.json") + " --levels " +
                            folder.Path("deep-spawner.json"));
     EXPECT_EQ(run.exitCode, 2) << run.output.substr(0, 2000);
+}
 
+TEST(Hardening, ACatalogueOfMoreThanAThousandLevelsIsRefused) {
+    TempFolder folder;
     std::vector<std::string> entries(1001, "\"a.json\"");
     folder.Write("a.json", R"({"boatColors": ["RED"], "board": ["RED . BLUE", ". RED BLUE"]})");
     std::string catalogue = folder.Write("catalogue.json", "{\"levels\": [" + Joined(entries) + "]}");
-    run = RunQuayside("levels check " + catalogue);
+    auto run = RunQuayside("levels check " + catalogue);
     EXPECT_EQ(run.exitCode, 1) << run.output.substr(0, 2000);
     EXPECT_NE(run.output.find("levels: 1001 levels, at most 1000 are allowed"), std::string::npos)
         << run.output.substr(0, 2000);

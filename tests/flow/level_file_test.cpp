@@ -154,99 +154,115 @@ TEST(LevelFile, WarningsLeaveTheLevelLoaded) {
     EXPECT_EQ(load.level->moveCount, 0);
 }
 
-TEST(LevelFile, RejectsBadLevelsWithAMessageNamingThePlace) {
-    struct Case {
-        std::string text;
-        std::string expected;
-    };
-    auto patched = [](const char* patch) { return LevelText(json::parse(patch)); };
-    const std::vector<Case> cases = {
+// A bad level and a part of the message it must give, after "bad.json: ".
+struct RejectCase {
+    std::string text;
+    std::string expected;
+};
+
+std::string Patched(const char* patch) { return LevelText(json::parse(patch)); }
+
+void ExpectEachRejected(const std::vector<RejectCase>& cases) {
+    for (const RejectCase& c : cases) {
+        auto load = ParseLevel(c.text, "bad.json", kPresets);
+        EXPECT_FALSE(load.level) << c.expected;
+        EXPECT_TRUE(HasProblem(load.problems, true, "bad.json: " + c.expected))
+            << "expected: " << c.expected << "\ngot:\n" << Dump(load.problems);
+    }
+}
+
+TEST(LevelFile, RejectsBadDocumentsAndValuesWithAMessageNamingThePlace) {
+    ExpectEachRejected({
         // Not JSON, or not a level.
         {"{\"boatColors\": [\"RED\"],\n  \"board\": [\"RED\" \"RED\"]}", "not valid JSON at line 2, column 23"},
         {"", "not valid JSON at line 1, column 1"},
         {R"({"boatColors": ["RED"], "board": ["RED RED"], "moveCount": 1e400})", "not valid JSON"},
         {"[1, 2]", "expected a JSON object with the level's fields, got a list"},
         {R"({"levels": ["001.json"]})", "this is a catalogue, not a level"},
+        // Numbers.
+        {Patched(R"({"type": 3})"), "type: 3 is not a camera preset (0 to 2)"},
+        {Patched(R"({"type": -1})"), "type: -1 is not a camera preset"},
+        {Patched(R"({"moveCount": -1})"), "moveCount: must not be negative, got -1"},
+        {Patched(R"({"levelTimeBySeconds": -5})"), "levelTimeBySeconds: must not be negative"},
+        {Patched(R"({"tutorialIndex": -2})"), "tutorialIndex: must not be negative"},
+        {Patched(R"({"totalCharacter": -6})"), "totalCharacter: must not be negative"},
+        {Patched(R"({"moveCount": 99999999999})"), "moveCount: 99999999999 is out of range"},
+        {Patched(R"({"type": -99999999999})"), "type: -99999999999 is out of range"},
+        {Patched(R"({"moveCount": 100000000000000000000000})"), "moveCount: 9.999999999999999e+22 is out of range"},
+        {Patched(R"({"levelTimeBySeconds": 1e300})"), "levelTimeBySeconds: 1e+300 is out of range"},
+        {Patched(R"({"moveCount": 2.5})"), "moveCount: expected a whole number, got 2.5"},
+        // Wrong JSON types.
+        {Patched(R"({"moveCount": "12"})"), "moveCount: expected a whole number, got a string"},
+        {Patched(R"({"levelTimeBySeconds": true})"), "levelTimeBySeconds: expected a number of seconds, got a boolean"},
+        {Patched(R"({"boatColors": "RED"})"), "boatColors: expected a list of colour names, got a string"},
+        {Patched(R"({"boatColors": [2]})"), "boatColors[0]: expected a colour name, got a number"},
+        {Patched(R"({"board": "RED RED"})"), "board: expected a list of row strings, got a string"},
+        {Patched(R"({"name": 5})"), "name: expected a string, got a number"},
+        {Patched(R"({"spawners": {"cell": [0, 0]}})"), "spawners: expected a list, got an object"},
+        {Patched(R"({"groups": [[[0, 0], [0, 1]]]})"), "groups[0]: expected an object with \"cubes\", got a list"},
+    });
+}
+
+TEST(LevelFile, RejectsBadBoardsWithAMessageNamingThePlace) {
+    ExpectEachRejected({
         // Board shape.
-        {patched(R"({"board": ["RED RED .", "RED .", ". . ."]})"), "board row 1 has 2 tokens, expected 3"},
-        {patched(R"({"board": []})"), "board: has no rows"},
-        {patched(R"({"board": ["", ""]})"), "board row 0 has no tokens"},
-        {patched(R"({"board": ["RED RED .", 7]})"), "board row 1: expected a string, got a number"},
-        {patched(R"({"board": ["RED - .", "RED RED ."]})"),
+        {Patched(R"({"board": ["RED RED .", "RED .", ". . ."]})"), "board row 1 has 2 tokens, expected 3"},
+        {Patched(R"({"board": []})"), "board: has no rows"},
+        {Patched(R"({"board": ["", ""]})"), "board row 0 has no tokens"},
+        {Patched(R"({"board": ["RED RED .", 7]})"), "board row 1: expected a string, got a number"},
+        {Patched(R"({"board": ["RED - .", "RED RED ."]})"),
          "board row 1, column 1: a cell below the \"-\" in row 0; a line's cells must run unbroken from row 0"},
-        {patched(R"({"board": ["RED - .", "RED - ."]})"), "board column 1 has no cells"},
-        {patched(R"({"board": null})"), "missing \"board\""},
+        {Patched(R"({"board": ["RED - .", "RED - ."]})"), "board column 1 has no cells"},
+        {Patched(R"({"board": null})"), "missing \"board\""},
         // Colours.
-        {patched(R"({"board": ["RED GREN .", "RED . BLUE"]})"),
+        {Patched(R"({"board": ["RED GREN .", "RED . BLUE"]})"),
          "board row 0, column 1: unknown colour \"GREN\" (did you mean GREEN?)"},
-        {patched(R"({"board": ["RED None .", "RED . BLUE"]})"), "board row 0, column 1: \"None\" is not a cube"},
-        {patched(R"({"boatColors": ["RED", "red"]})"), "boatColors[1]: unknown colour \"red\" (did you mean RED?)"},
-        {patched(R"({"boatColors": ["None"]})"), "boatColors[0]: \"None\" is not a colour here"},
-        {patched(R"({"boatColors": []})"), "boatColors: a level needs at least one boat"},
-        {patched(R"({"boatColors": null})"), "missing \"boatColors\""},
+        {Patched(R"({"board": ["RED None .", "RED . BLUE"]})"), "board row 0, column 1: \"None\" is not a cube"},
+        {Patched(R"({"boatColors": ["RED", "red"]})"), "boatColors[1]: unknown colour \"red\" (did you mean RED?)"},
+        {Patched(R"({"boatColors": ["None"]})"), "boatColors[0]: \"None\" is not a colour here"},
+        {Patched(R"({"boatColors": []})"), "boatColors: a level needs at least one boat"},
+        {Patched(R"({"boatColors": null})"), "missing \"boatColors\""},
         // Boats the board cannot fill: a line closes only when it is all the boat's colour.
-        {patched(R"({"boatColors": ["RED", "RED"]})"),
+        {Patched(R"({"boatColors": ["RED", "RED"]})"),
          "boatColors: 2 RED boats need at least 4 RED cubes (2 for the shortest line), but the board and "
          "spawners hold 3"},
-        {patched(R"({"boatColors": ["RED", "YELLOW"]})"), "boatColors: 1 YELLOW boat needs at least 2 YELLOW cubes"},
+        {Patched(R"({"boatColors": ["RED", "YELLOW"]})"), "boatColors: 1 YELLOW boat needs at least 2 YELLOW cubes"},
         // A line that closes before any passenger has arrived would keep its boat forever.
-        {patched(R"({"board": ["RED BLUE .", "RED . BLUE"]})"),
+        {Patched(R"({"board": ["RED BLUE .", "RED . BLUE"]})"),
          "board column 0 is already full of RED, the first boat's colour; it would close before any passenger arrives"},
-        // Numbers.
-        {patched(R"({"type": 3})"), "type: 3 is not a camera preset (0 to 2)"},
-        {patched(R"({"type": -1})"), "type: -1 is not a camera preset"},
-        {patched(R"({"moveCount": -1})"), "moveCount: must not be negative, got -1"},
-        {patched(R"({"levelTimeBySeconds": -5})"), "levelTimeBySeconds: must not be negative"},
-        {patched(R"({"tutorialIndex": -2})"), "tutorialIndex: must not be negative"},
-        {patched(R"({"totalCharacter": -6})"), "totalCharacter: must not be negative"},
-        {patched(R"({"moveCount": 99999999999})"), "moveCount: 99999999999 is out of range"},
-        {patched(R"({"type": -99999999999})"), "type: -99999999999 is out of range"},
-        {patched(R"({"moveCount": 100000000000000000000000})"), "moveCount: 9.999999999999999e+22 is out of range"},
-        {patched(R"({"levelTimeBySeconds": 1e300})"), "levelTimeBySeconds: 1e+300 is out of range"},
-        {patched(R"({"moveCount": 2.5})"), "moveCount: expected a whole number, got 2.5"},
-        // Wrong JSON types.
-        {patched(R"({"moveCount": "12"})"), "moveCount: expected a whole number, got a string"},
-        {patched(R"({"levelTimeBySeconds": true})"), "levelTimeBySeconds: expected a number of seconds, got a boolean"},
-        {patched(R"({"boatColors": "RED"})"), "boatColors: expected a list of colour names, got a string"},
-        {patched(R"({"boatColors": [2]})"), "boatColors[0]: expected a colour name, got a number"},
-        {patched(R"({"board": "RED RED"})"), "board: expected a list of row strings, got a string"},
-        {patched(R"({"name": 5})"), "name: expected a string, got a number"},
-        {patched(R"({"spawners": {"cell": [0, 0]}})"), "spawners: expected a list, got an object"},
-        {patched(R"({"groups": [[[0, 0], [0, 1]]]})"), "groups[0]: expected an object with \"cubes\", got a list"},
+    });
+}
+
+TEST(LevelFile, RejectsBadSpawnersAndGroupsWithAMessageNamingThePlace) {
+    ExpectEachRejected({
         // Spawners.
-        {patched(R"({"spawners": [{"cell": [5, 0], "cubes": ["RED"]}]})"),
+        {Patched(R"({"spawners": [{"cell": [5, 0], "cubes": ["RED"]}]})"),
          "spawners[0].cell: [5, 0] is not a cell of the board"},
-        {patched(R"({"board": ["RED RED .", "RED . -"], "spawners": [{"cell": [2, 1], "cubes": ["RED"]}]})"),
+        {Patched(R"({"board": ["RED RED .", "RED . -"], "spawners": [{"cell": [2, 1], "cubes": ["RED"]}]})"),
          "spawners[0].cell: [2, 1] is not a cell of the board"},
-        {patched(R"({"spawners": [{"cell": [0, -1], "cubes": ["RED"]}]})"),
+        {Patched(R"({"spawners": [{"cell": [0, -1], "cubes": ["RED"]}]})"),
          "spawners[0].cell: [0, -1] is not a cell of the board"},
-        {patched(R"({"spawners": [{"cell": [0, 0], "cubes": ["RED"]}, {"cell": [0, 0], "cubes": ["RED"]}]})"),
+        {Patched(R"({"spawners": [{"cell": [0, 0], "cubes": ["RED"]}, {"cell": [0, 0], "cubes": ["RED"]}]})"),
          "spawners[1].cell: [0, 0] already has a spawner (spawners[0])"},
-        {patched(R"({"spawners": [{"cell": [1, 1], "cubes": []}]})"),
+        {Patched(R"({"spawners": [{"cell": [1, 1], "cubes": []}]})"),
          "spawners[0].cubes: a spawner needs at least one cube"},
-        {patched(R"({"spawners": [{"cell": [1, 1], "cubes": ["RED", "BLU"]}]})"),
+        {Patched(R"({"spawners": [{"cell": [1, 1], "cubes": ["RED", "BLU"]}]})"),
          "spawners[0].cubes[1]: unknown colour \"BLU\" (did you mean BLUE?)"},
-        {patched(R"({"spawners": [{"cell": [1], "cubes": ["RED"]}]})"),
+        {Patched(R"({"spawners": [{"cell": [1], "cubes": ["RED"]}]})"),
          "spawners[0].cell: expected [line, cell], got [1]"},
-        {patched(R"({"spawners": [{"cubes": ["RED"]}]})"), "spawners[0]: missing \"cell\""},
+        {Patched(R"({"spawners": [{"cubes": ["RED"]}]})"), "spawners[0]: missing \"cell\""},
         // Groups.
-        {patched(R"({"groups": [{"cubes": [[1, 0], [1, 1]]}]})"),
+        {Patched(R"({"groups": [{"cubes": [[1, 0], [1, 1]]}]})"),
          "groups[0].cubes[1]: [1, 1] is a free cell; only cubes can be linked"},
-        {patched(R"({"groups": [{"cubes": [[1, 0], [1, 2]]}]})"),
+        {Patched(R"({"groups": [{"cubes": [[1, 0], [1, 2]]}]})"),
          "groups[0].cubes[1]: [1, 2] is not a cell of the board"},
-        {patched(R"({"groups": [{"cubes": [[0, 0]]}]})"), "groups[0].cubes: a group needs at least two cubes"},
-        {patched(R"({"groups": [{"cubes": [[0, 1], [1, 0]]}]})"),
+        {Patched(R"({"groups": [{"cubes": [[0, 0]]}]})"), "groups[0].cubes: a group needs at least two cubes"},
+        {Patched(R"({"groups": [{"cubes": [[0, 1], [1, 0]]}]})"),
          "groups[0].cubes[1]: [1, 0] does not touch the rest of the group"},
-        {patched(R"({"groups": [{"cubes": [[0, 0], [1, 0]]}, {"cubes": [[0, 0], [0, 1]]}]})"),
+        {Patched(R"({"groups": [{"cubes": [[0, 0], [1, 0]]}, {"cubes": [[0, 0], [0, 1]]}]})"),
          "groups[1].cubes[0]: [0, 0] is already in groups[0]"},
-        {patched(R"({"groups": [{"cubes": [[0, 0], [0, 0]]}]})"), "groups[0].cubes[1]: [0, 0] is listed twice"},
-    };
-    for (const Case& c : cases) {
-        auto load = ParseLevel(c.text, "bad.json", kPresets);
-        EXPECT_FALSE(load.level) << c.expected;
-        EXPECT_TRUE(HasProblem(load.problems, true, "bad.json: " + c.expected))
-            << "expected: " << c.expected << "\ngot:\n" << Dump(load.problems);
-    }
+        {Patched(R"({"groups": [{"cubes": [[0, 0], [0, 0]]}]})"), "groups[0].cubes[1]: [0, 0] is listed twice"},
+    });
 }
 
 // Each cube links to its orthogonal neighbours, so a chain may bend; what is cut off from the

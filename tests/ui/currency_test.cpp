@@ -13,7 +13,7 @@
 #include "ui/coin_animation.h"
 #include "ui/coin_reward_3d.h"
 #include "ui/currency_panel.h"
-#include "ui_fixture.h"
+#include "support/interface_fixture.h"
 
 namespace {
 using namespace quayside;

@@ -5,7 +5,7 @@
 #include "harbour/color_vision.h"
 #include "scene/tutorial_scene.h"
 #include "ui/hud_panels.h"
-#include "ui_fixture.h"
+#include "support/interface_fixture.h"
 
 namespace {
 using namespace quayside;

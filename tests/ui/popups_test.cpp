@@ -11,7 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "ui/fail_popup_panel.h"
 #include "ui/next_level_panel.h"
-#include "ui_fixture.h"
+#include "support/interface_fixture.h"
 
 namespace {
 using namespace quayside;

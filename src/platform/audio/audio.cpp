@@ -1,19 +1,13 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace engine {
 namespace {
-struct Entry {
-    int id;
-    Audio::Recorder recorder;
-};
-std::vector<Entry>& Recorders() {
-    static std::vector<Entry> recorders;
+RecorderList<const AudioRequest&>& Recorders() {
+    static RecorderList<const AudioRequest&> recorders;
     return recorders;
 }
-int nextRecorderId = 1;
 
 std::unique_ptr<AudioBackend>& Backend() {
     static std::unique_ptr<AudioBackend> backend = std::make_unique<RecordingAudioBackend>();
@@ -57,18 +51,8 @@ void Audio::PlayClipAtPoint(const AudioClip* clip, const Vec3& position, float v
     Submit(request);
 }
 
-int Audio::AddRecorder(Recorder recorder) {
-    Recorders().push_back({nextRecorderId, std::move(recorder)});
-    return nextRecorderId++;
-}
-
-void Audio::RemoveRecorder(int id) {
-    std::erase_if(Recorders(), [id](const Entry& e) { return e.id == id; });
-}
-
-void Audio::Report(const AudioRequest& request) {
-    auto recorders = Recorders();  // a recorder may detach itself
-    for (auto& e : recorders) e.recorder(request);
-}
+int Audio::AddRecorder(Recorder recorder) { return Recorders().Add(std::move(recorder)); }
+void Audio::RemoveRecorder(int id) { Recorders().Remove(id); }
+void Audio::Report(const AudioRequest& request) { Recorders().Send(request); }
 
 }  // namespace engine

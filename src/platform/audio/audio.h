@@ -9,12 +9,12 @@
 // Frame thread only. A clip is a registry asset ("Sounds/Coin2"); requests carry its name, so
 // a backend resolves the sound data on its own side.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/math.h"
+#include "platform/core/recorder_list.h"
 
 namespace engine {
 
@@ -59,7 +59,7 @@ private:
 
 class Audio {
 public:
-    using Recorder = std::function<void(const AudioRequest&)>;
+    using Recorder = RecorderList<const AudioRequest&>::Recorder;
 
     // Null restores the default recording backend.
     static void SetBackend(std::unique_ptr<AudioBackend> backend);

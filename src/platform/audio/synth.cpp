@@ -134,13 +134,14 @@ void AddTone(std::vector<float>& out, const Tone& tone, bool wrap) {
     // samples (under 0.1 dB each for the fastest decays made here), which keeps the inner
     // loop to a table read and an add.
     std::vector<float> sum(static_cast<std::size_t>(length), 0.0f);
-    for (const Partial& p : tone.partials) {
-        if (highest * p.ratio >= kHighestPartialHz || p.gain == 0.0f) continue;
-        const float fall = tone.decaySeconds > 0.0f ? std::exp(-p.decayScale / (tone.decaySeconds * kSampleRate)) : 1.0f;
+    for (const Partial& partial : tone.partials) {
+        if (highest * partial.ratio >= kHighestPartialHz || partial.gain == 0.0f) continue;
+        const float fall =
+            tone.decaySeconds > 0.0f ? std::exp(-partial.decayScale / (tone.decaySeconds * kSampleRate)) : 1.0f;
         const float blockFall = std::pow(fall, float(kLevelStep));
-        const double increment = tone.frequency * p.ratio / kSampleRate * kPhaseUnit;
+        const double increment = tone.frequency * partial.ratio / kSampleRate * kPhaseUnit;
         const auto step = static_cast<std::uint32_t>(increment);
-        float level = p.gain;
+        float level = partial.gain;
         std::uint32_t phase = 0;
         for (int block = 0; block < length && level >= kInaudible; block += kLevelStep) {
             const int end = std::min(length, block + kLevelStep);

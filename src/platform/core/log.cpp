@@ -9,7 +9,6 @@ namespace engine {
 namespace {
 bool echoToStderr = true;
 bool echoDebug = true;
-int nextSinkId = 1;
 }  // namespace
 
 void Fail(const std::string& message) { throw Error(message); }
@@ -23,8 +22,8 @@ std::string_view LogLevelName(LogLevel level) {
     return "log";
 }
 
-std::vector<Log::Entry>& Log::Sinks() {
-    static std::vector<Entry> sinks;
+RecorderList<LogLevel, const std::string&>& Log::Sinks() {
+    static RecorderList<LogLevel, const std::string&> sinks;
     return sinks;
 }
 
@@ -32,21 +31,11 @@ void Log::Write(LogLevel level, const std::string& text) {
     if (echoToStderr && (level != LogLevel::Debug || echoDebug)) {
         std::fprintf(stderr, "[%s] %s\n", LogLevelName(level).data(), text.c_str());
     }
-    // A sink may add or remove sinks; walk a copy.
-    auto sinks = Sinks();
-    for (auto& entry : sinks) entry.sink(level, text);
+    Sinks().Send(level, text);
 }
 
-int Log::AddSink(Sink sink) {
-    int id = nextSinkId++;
-    Sinks().push_back({id, std::move(sink)});
-    return id;
-}
-
-void Log::RemoveSink(int id) {
-    auto& sinks = Sinks();
-    std::erase_if(sinks, [id](const Entry& e) { return e.id == id; });
-}
+int Log::AddSink(Sink sink) { return Sinks().Add(std::move(sink)); }
+void Log::RemoveSink(int id) { Sinks().Remove(id); }
 
 void Log::SetEchoToStderr(bool echo) { echoToStderr = echo; }
 void Log::SetEchoDebug(bool echo) { echoDebug = echo; }

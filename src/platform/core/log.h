@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/recorder_list.h"
+
 namespace engine {
 
 enum class LogLevel { Debug, Warning, Error };
@@ -14,7 +16,7 @@ std::string_view LogLevelName(LogLevel level);  // "log", "warning", "error"
 
 class Log {
 public:
-    using Sink = std::function<void(LogLevel, const std::string&)>;
+    using Sink = RecorderList<LogLevel, const std::string&>::Recorder;
 
     static void Debug(const std::string& text) { Write(LogLevel::Debug, text); }
     static void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
@@ -30,11 +32,7 @@ public:
     static void SetEchoDebug(bool echo);
 
 private:
-    struct Entry {
-        int id;
-        Sink sink;
-    };
-    static std::vector<Entry>& Sinks();
+    static RecorderList<LogLevel, const std::string&>& Sinks();
 };
 
 // Collects lines for tests; detaches itself when destroyed.

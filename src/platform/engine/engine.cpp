@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/recorder_list.h"
 #include "platform/physics/physics.h"
 
 namespace engine {
@@ -10,13 +11,14 @@ namespace {
 Engine* current = nullptr;
 constexpr double kPrefsFlushSeconds = 1.0;
 
-std::vector<std::function<void()>>& ResetHooks() {
-    static std::vector<std::function<void()>> hooks;
+RecorderList<>& ResetHooks() {
+    static RecorderList<> hooks;
     return hooks;
 }
 }  // namespace
 
-void Engine::AddResetHook(std::function<void()> reset) { ResetHooks().push_back(std::move(reset)); }
+int Engine::AddResetHook(std::function<void()> reset) { return ResetHooks().Add(std::move(reset)); }
+void Engine::RemoveResetHook(int id) { ResetHooks().Remove(id); }
 
 void Clock::BeginFrame(double unscaledSeconds) {
     QS_CHECK(unscaledSeconds >= 0.0, "a frame cannot last a negative time");
@@ -30,7 +32,7 @@ void Clock::BeginFrame(double unscaledSeconds) {
 
 Engine::Engine(Prefs prefs) : _prefs(std::move(prefs)), _previous(current) {
     current = this;
-    for (auto& reset : ResetHooks()) reset();
+    ResetHooks().Send();
     _scene = std::make_unique<Scene>(*this);
 }
 

@@ -42,9 +42,10 @@ public:
 
     static Engine& Current();
     static Engine* TryCurrent();
-    // Class-wide state of the game (a cached instance, a quitting flag) registers a reset here;
-    // every new engine runs the resets, so each test and each run starts from a clean slate.
-    static void AddResetHook(std::function<void()> reset);
+    // Every new engine runs these resets, so each test and each run starts from a clean slate.
+    // Class-wide state is held in a PerEngine (per_engine.h), which registers its own.
+    static int AddResetHook(std::function<void()> reset);
+    static void RemoveResetHook(int id);
 
     Scene& scene() { return *_scene; }
     Clock& clock() { return _clock; }

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/per_engine.h"
 
 namespace engine {
 
@@ -75,13 +76,8 @@ struct FrameRay {
     Ref<BoxCollider> collider;  // the hit's collider, to notice one removed since
 };
 FrameRay& LastFrameRay() {
-    static FrameRay last;
-    static bool registered = [] {
-        Engine::AddResetHook([] { last = FrameRay{}; });
-        return true;
-    }();
-    (void)registered;
-    return last;
+    static PerEngine<FrameRay> last;
+    return *last;
 }
 }  // namespace
 

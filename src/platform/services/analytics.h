@@ -1,9 +1,9 @@
 #pragma once
 // The analytics services the game reports to. Nothing leaves the machine: every call goes to
 // the attached recorders (the event trace, a JSON-lines file, tests).
-#include <functional>
 #include <string>
-#include <vector>
+
+#include "platform/core/recorder_list.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ struct AnalyticsEvent {
 
 class Analytics {
 public:
-    using Recorder = std::function<void(const AnalyticsEvent&)>;
+    using Recorder = RecorderList<const AnalyticsEvent&>::Recorder;
     static void Initialise();
     static void GameStarted(const std::string& level);
     static void GameFinished(bool won, float score, const std::string& level);

@@ -1,18 +1,11 @@
 #include "platform/services/haptics.h"
 
-#include <vector>
-
 namespace engine {
 namespace {
-struct Entry {
-    int id;
-    Haptics::Recorder recorder;
-};
-std::vector<Entry>& Recorders() {
-    static std::vector<Entry> recorders;
+RecorderList<HapticPreset>& Recorders() {
+    static RecorderList<HapticPreset> recorders;
     return recorders;
 }
-int nextId = 1;
 }  // namespace
 
 std::string_view HapticPresetName(HapticPreset preset) {
@@ -28,18 +21,8 @@ std::string_view HapticPresetName(HapticPreset preset) {
     return "LightImpact";
 }
 
-void Haptics::Play(HapticPreset preset) {
-    auto recorders = Recorders();  // a recorder may detach itself
-    for (auto& e : recorders) e.recorder(preset);
-}
-
-int Haptics::AddRecorder(Recorder recorder) {
-    Recorders().push_back({nextId, std::move(recorder)});
-    return nextId++;
-}
-
-void Haptics::RemoveRecorder(int id) {
-    std::erase_if(Recorders(), [id](const Entry& e) { return e.id == id; });
-}
+void Haptics::Play(HapticPreset preset) { Recorders().Send(preset); }
+int Haptics::AddRecorder(Recorder recorder) { return Recorders().Add(std::move(recorder)); }
+void Haptics::RemoveRecorder(int id) { Recorders().Remove(id); }
 
 }  // namespace engine

@@ -2,8 +2,9 @@
 // Haptic pulses by named preset. Nothing is felt on a desktop: every pulse goes to the
 // attached recorders (the event trace, tests), the same way analytics events do; a phone
 // build attaches its vibration service as one more recorder.
-#include <functional>
 #include <string_view>
+
+#include "platform/core/recorder_list.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ std::string_view HapticPresetName(HapticPreset preset);  // "LightImpact", ...
 
 class Haptics {
 public:
-    using Recorder = std::function<void(HapticPreset)>;
+    using Recorder = RecorderList<HapticPreset>::Recorder;
     static void Play(HapticPreset preset);
 
     static int AddRecorder(Recorder recorder);

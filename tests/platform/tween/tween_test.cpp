@@ -9,14 +9,13 @@
 
 #include "platform/core/game_object.h"
 #include "platform/tween/tween.h"
-#include "support/engine_fixture.h"
+#include "tween_fixture.h"
 
 namespace {
 using namespace engine;
 using testing::ElementsAre;
-using testing_support::EngineTest;
-
-constexpr float kClose = 1e-3f;
+using testing_support::kClose;
+using testing_support::TweenTest;
 
 // ---------------------------------------------------------------------------------------------
 // Easing curves
@@ -62,25 +61,7 @@ TEST(EaseTest, BackCurvesOvershootByAboutATenth) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Tweens in a running engine
-
-class TweenTest : public EngineTest {
-protected:
-    ~TweenTest() override { engine.reset(); }  // callbacks below capture this fixture
-
-    Tween FloatTo(float to, float seconds) {
-        return Tweens::Float([this] { return value; }, [this](float v) { value = v; }, to, seconds);
-    }
-    Tween FloatTo(float* target, float to, float seconds) {
-        return Tweens::Float([target] { return *target; }, [target](float v) { *target = v; }, to, seconds);
-    }
-    std::function<void()> Note(std::string what) {
-        return [this, what] { journal.push_back(what + "@" + std::to_string(Time::frameCount())); };
-    }
-
-    float value = 0.0f;
-    std::vector<std::string> journal;
-};
+// Tweens in a running engine (the fixture is in tween_fixture.h)
 
 // Runs a call in its first Update, i.e. during a frame before the tween pass.
 class Maker : public Component {
@@ -374,107 +355,6 @@ TEST_F(TweenTest, KillTargetEndsEveryTweenOnThatObjectOnly) {
     EXPECT_TRUE(moveB.IsActive());
     EXPECT_TRUE(sequenceB.IsActive());
 }
-
-TEST_F(TweenTest, SequencePlacesAppendJoinIntervalCallbackAndInsert) {
-    auto child = [&](const char* name, float seconds) {
-        return FloatTo(1.0f, seconds).OnComplete(Note(name));
-    };
-    Tween s = Tweens::Sequence()
-                  .AppendCallback(Note("first"))  // at 0
-                  .Append(child("a", 0.1f))       // 0 - 0.1
-                  .Join(child("b", 0.05f))        // 0 - 0.05
-                  .AppendInterval(0.1f)           // 0.1 - 0.2
-                  .Join(child("c", 0.05f))        // 0.1 - 0.15, with the interval
-                  .AppendCallback(Note("call"))   // at 0.2
-                  .Append(child("d", 0.1f))       // 0.2 - 0.3
-                  .Insert(0.05f, child("e", 0.1f)) // 0.05 - 0.15
-                  .OnComplete(Note("sequence"));
-    EXPECT_NEAR(s.Duration(), 0.3f, 1e-6f);
-    Frames(30);
-    EXPECT_THAT(journal, ElementsAre("first@1", "b@3", "a@6", "e@9", "c@9", "call@12", "d@18", "sequence@18"));
-}
-
-TEST_F(TweenTest, ALongStepEndsEachChildAndFiresEachCallbackInTimeOrder) {
-    float longValue = 0.0f;
-    Tweens::Sequence()
-        .Append(FloatTo(1.0f, 0.05f).SetEase(Ease::Linear).OnComplete(Note("a")))
-        .AppendCallback(Note("call"))
-        .Append(FloatTo(2.0f, 0.05f).SetEase(Ease::Linear).OnComplete(Note("b")))
-        .Append(FloatTo(3.0f, 0.4f).SetEase(Ease::Linear).OnComplete(Note("c")))
-        .Insert(0.0f, FloatTo(&longValue, 1.0f, 0.25f).OnComplete(Note("long")))
-        .OnComplete(Note("sequence"));
-    engine->Frame(0.3);
-    // c started at 0.1 from b's end value (2) and is halfway to 3.
-    EXPECT_NEAR(value, 2.5f, kClose);
-    EXPECT_EQ(longValue, 1.0f);
-    EXPECT_THAT(journal, ElementsAre("a@1", "call@1", "b@1", "long@1"));
-    engine->Frame(0.3);
-    EXPECT_EQ(value, 3.0f);
-    EXPECT_THAT(journal, ElementsAre("a@1", "call@1", "b@1", "long@1", "c@2", "sequence@2"));
-}
-
-TEST_F(TweenTest, LoopingSequencesReplayTheirChildren) {
-    float second = 0.0f;
-    int firstDone = 0, calls = 0, openings = 0, sequenceDone = 0;
-    Tween s = Tweens::Sequence()
-                  .AppendCallback([&] { ++openings; })
-                  .Append(FloatTo(1.0f, 0.1f).SetEase(Ease::Linear).OnComplete([&] { ++firstDone; }))
-                  .AppendCallback([&] { ++calls; })
-                  .Append(FloatTo(&second, 1.0f, 0.1f).SetEase(Ease::Linear))
-                  .SetLoops(2)
-                  .OnComplete([&] { ++sequenceDone; });
-    Frames(15);  // the second cycle, halfway through its first child
-    EXPECT_NEAR(value, 0.5f, kClose);
-    EXPECT_EQ(second, 0.0f);  // rewound to its start
-    EXPECT_EQ(firstDone, 1);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(openings, 2);
-    Frames(9);
-    EXPECT_EQ(value, 1.0f);
-    EXPECT_EQ(second, 1.0f);
-    EXPECT_EQ(firstDone, 2);
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(openings, 2);
-    EXPECT_EQ(sequenceDone, 1);
-    EXPECT_TRUE(s.IsComplete());
-}
-
-TEST_F(TweenTest, ANestedSequenceReplaysEachTimeItsSequenceLoops) {
-    float second = 0.0f;
-    int openings = 0, innerDone = 0;
-    Tween inner = Tweens::Sequence()
-                      .AppendCallback([&] { ++openings; })
-                      .Append(FloatTo(1.0f, 0.1f).SetEase(Ease::Linear))
-                      .Append(FloatTo(&second, 1.0f, 0.1f).SetEase(Ease::Linear))
-                      .OnComplete([&] { ++innerDone; });
-    Tween outer = Tweens::Sequence().AppendInterval(0.05f).Append(inner).SetLoops(3);
-    EXPECT_NEAR(outer.Duration(), 0.25f, 1e-6f);
-    Frames(21);  // the second cycle, 0.1 s in: halfway through the inner sequence's first child
-    EXPECT_NEAR(value, 0.5f, kClose);
-    EXPECT_EQ(second, 0.0f);  // rewound with its sequence
-    EXPECT_EQ(openings, 2);
-    EXPECT_EQ(innerDone, 1);
-    Frames(30);
-    EXPECT_EQ(openings, 3);
-    EXPECT_EQ(innerDone, 3);
-    EXPECT_TRUE(outer.IsComplete());
-}
-
-TEST_F(TweenTest, YoyoSequencePlaysItsChildrenBackwards) {
-    float second = 0.0f;
-    Tweens::Sequence()
-        .Append(FloatTo(1.0f, 0.1f).SetEase(Ease::Linear))
-        .Append(FloatTo(&second, 1.0f, 0.1f).SetEase(Ease::Linear))
-        .SetLoops(2, LoopType::Yoyo);
-    Frames(15);  // 0.05 s into the way back
-    EXPECT_EQ(value, 1.0f);
-    EXPECT_NEAR(second, 0.5f, kClose);
-    Frames(9);
-    EXPECT_EQ(value, 0.0f);
-    EXPECT_EQ(second, 0.0f);
-    EXPECT_EQ(engine->tweens().ActiveCount(), 0u);
-}
-
 TEST_F(TweenTest, CallbacksMayKillAndMakeTweensDuringThePass) {
     float victim = 0.0f;
     Tween later;
@@ -513,136 +393,4 @@ TEST_F(TweenTest, ThrowingCallbacksAreLoggedAndTheTweenGoesOn) {
     EXPECT_EQ(log.Count(LogLevel::Error, "Error in a tween's OnUpdate: update broke"), 6);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Error in a tween's OnComplete: end broke"));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Transform tweens
-
-class TransformTweenTest : public TweenTest {
-protected:
-    GameObject* object = scene().CreateObject("crate");
-
-    static void ExpectNear(const Vec3& actual, const Vec3& expected) {
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "axis " << i;
-    }
-    static float AngleBetween(const Quat& a, const Quat& b) {
-        float d = std::min(1.0f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))));
-        return glm::degrees(2.0f * std::acos(d));
-    }
-};
-
-TEST_F(TransformTweenTest, MoveIsWorldLocalMoveIsLocalAndAxisMovesCombine) {
-    GameObject* dock = scene().CreateObject("dock");
-    dock->localPosition = {10.0f, 0.0f, 0.0f};
-    GameObject* world = scene().CreateObject("world", dock);
-    GameObject* local = scene().CreateObject("local", dock);
-    Tweens::Move(world, {1.0f, 2.0f, 3.0f}, 0.5f);
-    Tweens::LocalMove(local, {1.0f, 2.0f, 3.0f}, 0.5f);
-    Tweens::MoveX(object, 3.0f, 0.5f);
-    Tweens::MoveY(object, 4.0f, 0.25f);
-    object->localPosition.z = 9.0f;
-    Frames(30);
-    ExpectNear(world->position(), {1.0f, 2.0f, 3.0f});
-    ExpectNear(world->localPosition, {-9.0f, 2.0f, 3.0f});
-    ExpectNear(local->localPosition, {1.0f, 2.0f, 3.0f});
-    ExpectNear(object->position(), {3.0f, 4.0f, 9.0f});
-}
-
-struct ShortWayCase {
-    float from, to, atHalf;
-};
-
-TEST_F(TransformTweenTest, EulerRotationTakesTheShortWayPerAxis) {
-    const ShortWayCase cases[] = {{350.0f, 10.0f, 0.0f}, {10.0f, 350.0f, 0.0f}, {0.0f, 270.0f, 315.0f},
-                                  {90.0f, 180.0f, 135.0f}, {30.0f, 400.0f, 35.0f}};
-    for (const auto& c : cases) {
-        object->localRotation = Euler(0.0f, c.from, 0.0f);
-        Tweens::Rotate(object, {0.0f, c.to, 0.0f}, 0.5f).SetEase(Ease::Linear);
-        Frames(15);
-        EXPECT_NEAR(DeltaAngle(object->eulerAngles().y, c.atHalf), 0.0f, 0.01f) << c.from << " to " << c.to;
-        Frames(15);
-        EXPECT_NEAR(DeltaAngle(object->eulerAngles().y, c.to), 0.0f, 0.01f) << c.from << " to " << c.to;
-    }
-}
-
-TEST_F(TransformTweenTest, LocalRotateWorksInTheParentsFrame) {
-    GameObject* turntable = scene().CreateObject("turntable");
-    turntable->localRotation = Euler(0.0f, 90.0f, 0.0f);
-    GameObject* child = scene().CreateObject("child", turntable);
-    child->localRotation = Euler(0.0f, 350.0f, 0.0f);
-    Tweens::LocalRotate(child, {0.0f, 10.0f, 0.0f}, 0.5f).SetEase(Ease::Linear);
-    Frames(15);
-    EXPECT_NEAR(DeltaAngle(child->localEulerAngles().y, 0.0f), 0.0f, 0.01f);
-    Frames(15);
-    EXPECT_NEAR(DeltaAngle(child->localEulerAngles().y, 10.0f), 0.0f, 0.01f);
-    EXPECT_NEAR(DeltaAngle(child->eulerAngles().y, 100.0f), 0.0f, 0.01f);
-}
-
-TEST_F(TransformTweenTest, QuaternionRotationNeverOvershootsWhereEulerRotationDoes) {
-    GameObject* euler = scene().CreateObject("euler");
-    const Quat end = Euler(0.0f, 90.0f, 0.0f);
-    Tweens::RotateQuaternion(object, end, 1.0f).SetEase(Ease::OutBack);
-    Tweens::Rotate(euler, {0.0f, 90.0f, 0.0f}, 1.0f).SetEase(Ease::OutBack);
-    float widest = 0.0f, eulerWidest = 0.0f;
-    for (int i = 0; i < 60; ++i) {
-        Frames(1);
-        widest = std::max(widest, AngleBetween(Identity(), object->rotation()));
-        eulerWidest = std::max(eulerWidest, euler->eulerAngles().y);
-    }
-    EXPECT_NEAR(widest, 90.0f, 0.05f);
-    EXPECT_GT(eulerWidest, 98.0f);
-    EXPECT_LT(AngleBetween(object->rotation(), end), 0.05f);
-}
-
-TEST_F(TransformTweenTest, LocalAxisRotateTurnsByTheAnglesAboutItsOwnAxes) {
-    const Quat start = Euler(0.0f, 90.0f, 0.0f);
-    object->localRotation = start;
-    Tweens::LocalAxisRotate(object, {90.0f, 0.0f, 0.0f}, 0.5f).SetEase(Ease::Linear);
-    Frames(15);
-    EXPECT_LT(AngleBetween(object->localRotation, start * Euler(45.0f, 0.0f, 0.0f)), 0.05f);
-    Frames(15);
-    EXPECT_LT(AngleBetween(object->localRotation, start * Euler(90.0f, 0.0f, 0.0f)), 0.05f);
-    EXPECT_GT(AngleBetween(object->localRotation, Euler(90.0f, 0.0f, 0.0f) * start), 45.0f);  // not world axes
-
-    // "By", not "to": a full turn passes through the opposite heading.
-    object->localRotation = Identity();
-    Tweens::LocalAxisRotate(object, {0.0f, 360.0f, 0.0f}, 0.5f).SetEase(Ease::Linear);
-    Frames(15);
-    EXPECT_NEAR(AngleBetween(object->localRotation, Identity()), 180.0f, 0.05f);
-}
-
-TEST_F(TransformTweenTest, JumpEndsExactlyOnItsTarget) {
-    object->localPosition = {0.1f, 0.7f, 0.3f};
-    const Vec3 end{0.3f, 2.9f, -1.7f};
-    int completions = 0;
-    Tweens::Jump(object, end, 1.5f, 3, 0.7f).OnComplete([&] { ++completions; });
-    Frames(42);
-    EXPECT_EQ(object->position(), end);
-    EXPECT_EQ(completions, 1);
-}
-
-TEST_F(TransformTweenTest, JumpHopsToItsHeightAndTouchesDownBetweenHops) {
-    object->localPosition = {0.0f, 1.0f, 0.0f};
-    Tweens::Jump(object, {4.0f, 1.0f, 2.0f}, 2.0f, 2, 1.0f).SetEase(Ease::Linear);
-    Frames(15);
-    EXPECT_NEAR(object->position().y, 3.0f, kClose);  // the top of the first hop
-    EXPECT_NEAR(object->position().x, 1.0f, kClose);
-    Frames(15);
-    EXPECT_NEAR(object->position().y, 1.0f, kClose);  // down between the hops
-    EXPECT_NEAR(object->position().z, 1.0f, kClose);
-    Frames(10);
-    EXPECT_GT(object->position().y, 2.5f);  // up again
-}
-
-TEST_F(TransformTweenTest, ScaleAndColourReachTheirEnds) {
-    Color tint = Color::White();
-    Tweens::Scale(object, Vec3(2.0f, 3.0f, 4.0f), 0.2f);
-    Tweens::ColorTo([&] { return tint; }, [&](Color c) { tint = c; }, Color::Clear(), 0.2f);
-    Frames(6);
-    EXPECT_GT(object->localScale.x, 1.0f);
-    EXPECT_LT(object->localScale.x, 2.0f);
-    Frames(6);
-    EXPECT_EQ(object->localScale, Vec3(2.0f, 3.0f, 4.0f));
-    EXPECT_EQ(tint, Color::Clear());
-}
-
 }  // namespace

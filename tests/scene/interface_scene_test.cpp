@@ -8,7 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "ui/currency_panel.h"
 #include "ui/settings_controls.h"
-#include "ui_fixture.h"
+#include "support/interface_fixture.h"
 
 namespace {
 using namespace quayside;

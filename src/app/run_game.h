@@ -1,5 +1,6 @@
 #pragma once
-// Runs the game without a window on the simulated clock, for the given options.
+// Runs the game as the options say: in a window on the real clock, or headless on the
+// simulated one.
 #include "app/options.h"
 
 namespace quayside {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "audio/wave_device.h"
+#include "support/wave_device.h"
 #include "platform/core/log.h"
 #include "support/feedback_recorder.h"
 

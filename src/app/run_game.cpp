@@ -1,4 +1,4 @@
-#include "app/headless_runner.h"
+#include "app/run_game.h"
 
 #include <chrono>
 #include <csignal>

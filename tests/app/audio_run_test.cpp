@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "audio/wave_device.h"
+#include "support/wave_device.h"
 #include "support/temp_folder.h"
 
 #ifndef QUAYSIDE_BINARY

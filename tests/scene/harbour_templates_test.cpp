@@ -1,8 +1,8 @@
 #include "scene/harbour_templates.h"
 
+#include "harbour/harbour_fixture.h"
 #include "harbour/passenger_face_holder.h"
 #include "harbour/roads.h"
-#include "harbour_fixture.h"
 
 namespace {
 using namespace quayside;
