@@ -96,9 +96,35 @@ void DragCube::Update() {
     // lost, or whose budget ran out, takes no more moves.
     bool canMove = !LevelManager::IsLevelFailed && !LevelManager::IsFailPending;
     if (input.GetMouseButtonDown() && canMove && !EventSystem::IsPointerOverUI()) {
-        Press(PointerRay(*targetCamera, input.mousePosition()));
+        Ray ray = PointerRay(*targetCamera, input.mousePosition());
+        if (PressedObject(ray) == &gameObject()) Press(ray);
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();
+}
+
+GameObject* DragCube::PressedObject(const Ray& ray) {
+    struct Answer {
+        std::uint64_t frame = ~std::uint64_t{0};
+        Ray ray;
+        Ref<GameObject> pressed;
+        bool found = false;
+    };
+    static Answer last;
+    static bool registered = [] {
+        Engine::AddResetHook([] { last = Answer{}; });
+        return true;
+    }();
+    (void)registered;
+    std::uint64_t frame = Engine::Current().clock().frameCount;
+    // Asked afresh when the object found has gone since.
+    bool same = last.frame == frame && last.ray.origin == ray.origin && last.ray.direction == ray.direction &&
+                (!last.found || last.pressed);
+    if (!same) {
+        auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
+        GameObject* pressed = hit ? hit->gameObject : PressedThroughTile(ray);
+        last = Answer{frame, ray, pressed, pressed != nullptr};
+    }
+    return last.pressed.Get();
 }
 
 GameObject* DragCube::PressedThroughTile(const Ray& ray) {
@@ -123,11 +149,6 @@ GameObject* DragCube::PressedThroughTile(const Ray& ray) {
 }
 
 void DragCube::Press(const Ray& ray) {
-    // The cube's body first; a press on its cell's tile beside the body takes it as well, so a
-    // finger need not find the smaller cube.
-    auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
-    GameObject* pressed = hit ? hit->gameObject : PressedThroughTile(ray);
-    if (pressed != &gameObject()) return;
     SetCubeFirstClick(SaturatingAdd(CubeFirstClick(), 1));
     _pickedFrom = CurrentCell();
     if (cubeController) cubeController->LookForGrids(false);
@@ -180,7 +201,7 @@ void RaycastManager::Start() { mainCam = Camera::main(); }
 
 void RaycastManager::Update() {
     const Input& input = Input::Current();
-    if (!input.GetMouseButtonDown() || !mainCam || EventSystem::IsPointerOverUI()) return;
+    if (!input.GetMouseButtonDown() || !mainCam || IClickable::Alive() == 0 || EventSystem::IsPointerOverUI()) return;
     auto hit = Physics::Raycast(mainCam->ScreenPointToRay(input.mousePosition()), 500.0f);
     if (!hit) return;
     for (const auto& component : hit->gameObject->components()) {
