@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/grid_manager.h"
+#include "board/grid_single.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/render/renderers.h"
@@ -80,6 +82,30 @@ void SettleSquash::LateUpdate() {
         gameObject().localScale = _restScale;
         _age = -1.0f;
     }
+}
+
+void RoadFit::LateUpdate() {
+    GridManager* grid = GridManager::Instance.Get();
+    if (!grid) return;
+    std::size_t cells = grid->myGrids ? grid->myGrids->size() : 0;
+    if (_board.Get() == grid && _cells == cells) return;
+    bool any = false;
+    float backZ = 0.0f;
+    for (const auto& line : grid->lineGrids) {
+        for (const Ref<GridSingle>& cell : line) {
+            if (!cell) continue;
+            float z = cell->gameObject().position().z;
+            backZ = any ? std::max(backZ, z) : z;
+            any = true;
+        }
+    }
+    if (!any) return;
+    _board = grid;
+    _cells = cells;
+    float nearEdge = NearEdge(backZ), farEdge = FarEdge(backZ);
+    GameObject& slab = gameObject();
+    slab.localPosition.z = 0.5f * (nearEdge + farEdge);
+    slab.localScale.z = farEdge - nearEdge;
 }
 
 }  // namespace quayside

@@ -2,6 +2,8 @@
 // Small motions that keep the harbour alive between moves. Each moves only the visual child
 // it sits on, never an object the game reads, and each takes its own phase from where it
 // stands rather than from the game's random generator, so play is the same with or without them.
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -69,6 +71,29 @@ private:
     Vec3 _lastParentPosition{0.0f};
     bool _moving = false;
     float _age = -1.0f;  // seconds since the squash began; below 0 none runs
+};
+
+// The road's slab: its near edge kept a gap behind the board's back row, however many rows the
+// board has, and its far edge behind the farthest bridge entry. Only the slab moves; the queue
+// and the walks onto the bridges keep their places.
+class RoadFit : public Component {
+public:
+    float nearZ = 3.0f, farZ = 6.0f;  // the slab's edges beside a board that leaves them room
+    float boardReach = 0.72f;  // from a back cell's centre to the back of the pier under it
+    float gap = 0.45f;         // water between the pier and the road's wall, so no cube top overlaps it
+    float entryBehind = 1.85f;  // from a back cell's centre to its bridge's entry on the road
+    float entryMargin = 0.4f;   // road kept behind an entry
+
+    // The slab's near edge for a board whose back cells stand at backZ.
+    float NearEdge(float backZ) const { return std::max(nearZ, backZ + boardReach + gap); }
+    float FarEdge(float backZ) const { return std::max(farZ, backZ + entryBehind + entryMargin); }
+
+protected:
+    void LateUpdate() override;
+
+private:
+    Ref<Component> _board;  // the board fitted last
+    std::size_t _cells = 0;
 };
 
 // A phase in [0, 1) that differs from place to place: the looks' stand-in for a random draw.

@@ -215,6 +215,10 @@ GameObject* BuildRoad(Scene& scene) {
     auto* slabRenderer = slab->AddComponent<MeshRenderer>();
     slabRenderer->mesh = MeshKind::Road;
     slabRenderer->sharedMaterials = {Palette(scene, "Harbour/Road")};
+    auto* fit = slab->AddComponent<RoadFit>();
+    fit->nearZ = kRoadNearZ;
+    fit->farZ = kRoadFarZ;
+    fit->boardReach = 0.5f * kCellSpacing + kPierBorder;
 
     auto* queue = root->AddComponent<QueueManager>();
     queue->characterPrefab = Required(scene, "Passenger");
