@@ -25,14 +25,54 @@ void Bobbing::Start() {
     _restPosition = gameObject().localPosition;
     _restRotation = gameObject().localRotation;
     _phase = PhaseOf(gameObject().position());
+    _started = true;
+}
+
+void Bobbing::Pose(Vec3& position, Quat& rotation) const {
+    auto t = static_cast<float>(Time::time());
+    float a = kTau * (t / period + _phase);
+    position = _restPosition + Vec3(0.0f, height * std::sin(a), 0.0f);
+    rotation = _restRotation * Euler(pitchDegrees * std::sin(a * 0.5f + 1.3f), 0.0f, rollDegrees * std::cos(a));
 }
 
 void Bobbing::LateUpdate() {
-    auto t = static_cast<float>(Time::time());
-    float a = kTau * (t / period + _phase);
     GameObject& o = gameObject();
-    o.localPosition = _restPosition + Vec3(0.0f, height * std::sin(a), 0.0f);
-    o.localRotation = _restRotation * Euler(pitchDegrees * std::sin(a * 0.5f + 1.3f), 0.0f, rollDegrees * std::cos(a));
+    Pose(o.localPosition, o.localRotation);
+}
+
+Mat4 Bobbing::Sway() const {
+    if (!_started) return Mat4(1.0f);
+    Vec3 position;
+    Quat rotation;
+    Pose(position, rotation);
+    Mat4 now = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    Mat4 rest = glm::translate(Mat4(1.0f), _restPosition) * glm::mat4_cast(_restRotation);
+    return now * glm::inverse(rest);
+}
+
+void RideAlong::LateUpdate() {
+    GameObject& o = gameObject();
+    GameObject* passenger = o.parent();
+    GameObject* seatParent = passenger ? passenger->parent() : nullptr;
+    GameObject* boat = seatParent ? seatParent->parent() : nullptr;
+    if (seatParent != _seatParent.Get()) {
+        _seatParent = seatParent;
+        _swell = boat ? boat->GetComponentInChildren<Bobbing>() : nullptr;
+        _seated = 0.0f;
+    }
+    Bobbing* swell = _swell.Get();
+    if (!swell) {
+        o.localPosition = Vec3(0.0f);
+        o.localRotation = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    _seated += Time::deltaTime();
+    float weight = easeInSeconds > 0.0f ? std::min(_seated / easeInSeconds, 1.0f) : 1.0f;
+    // The swell in the boat's space, brought into the passenger's own: seat, then passenger.
+    Mat4 seat = seatParent->localMatrix() * passenger->localMatrix();
+    Mat4 ride = glm::inverse(seat) * swell->Sway() * seat;
+    o.localPosition = weight * Vec3(ride[3]);
+    o.localRotation = glm::slerp(Quat(1.0f, 0.0f, 0.0f, 0.0f), glm::normalize(glm::quat_cast(glm::mat3(ride))), weight);
 }
 
 void IdleFidget::Start() {

@@ -24,14 +24,37 @@ public:
     float pitchDegrees = 0.9f;
     float period = 2.6f;         // seconds for one rise and fall
 
+    // The swell's motion of this object now, as a matrix in its parent's space: what carries a
+    // point from where it rests to where the swell has taken it.
+    Mat4 Sway() const;
+
 protected:
     void Start() override;
     void LateUpdate() override;
 
 private:
+    void Pose(Vec3& position, Quat& rotation) const;
+
     Vec3 _restPosition{0.0f};
     Quat _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float _phase = 0.0f;
+    bool _started = false;
+};
+
+// A seated passenger's visual child rides the swell with its boat: the boat's bobbing (its
+// parent's parent holds it) moves the child as it moves the hull, eased in as the passenger
+// lands. The passenger itself keeps its seat, which the game reads.
+class RideAlong : public Component {
+public:
+    float easeInSeconds = 0.4f;
+
+protected:
+    void LateUpdate() override;
+
+private:
+    Ref<GameObject> _seatParent;
+    Ref<Bobbing> _swell;
+    float _seated = 0.0f;  // seconds on the present seat
 };
 
 // A waiting passenger: shifts its weight from foot to foot and now and then blinks.

@@ -66,7 +66,10 @@ GameObject* Face(Scene& scene, GameObject* parent, const char* name, bool smilin
 
 GameObject* BuildPassenger(Scene& scene) {
     GameObject* root = scene.CreateObject("Passenger");
-    GameObject* model = scene.CreateObject("Model", root);
+    // Looks only: riding the boat's swell once seated; the animator poses the model under it.
+    GameObject* ride = scene.CreateObject("Ride", root);
+    ride->AddComponent<RideAlong>();
+    GameObject* model = scene.CreateObject("Model", ride);
 
     // What fidgets while the passenger waits; the animator poses the model around it.
     GameObject* idle = scene.CreateObject("Idle", model);
