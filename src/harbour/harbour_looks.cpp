@@ -5,6 +5,7 @@
 
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
+#include "harbour/char_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/render/renderers.h"
@@ -73,6 +74,27 @@ void RideAlong::LateUpdate() {
     Mat4 ride = glm::inverse(seat) * swell->Sway() * seat;
     o.localPosition = weight * Vec3(ride[3]);
     o.localRotation = glm::slerp(Quat(1.0f, 0.0f, 0.0f, 0.0f), glm::normalize(glm::quat_cast(glm::mat3(ride))), weight);
+}
+
+void ShuffleEase::LateUpdate() {
+    GameObject& o = gameObject();
+    GameObject* ride = o.parent();
+    GameObject* passenger = ride ? ride->parent() : nullptr;
+    const CharController* walker = passenger ? passenger->GetComponent<CharController>() : nullptr;
+    Vec3 offset(0.0f);
+    if (walker && walker->queueStep().active) {
+        const CharController::QueueStep& step = walker->queueStep();
+        Vec3 way = step.to - step.from;
+        float length2 = glm::dot(way, way);
+        if (length2 > 1e-8f) {
+            // How far along the even walk is, from where the passenger stands.
+            float u = std::clamp(glm::dot(passenger->position() - step.from, way) / length2, 0.0f, 1.0f);
+            float eased = u * u * (3.0f - 2.0f * u);
+            Vec3 world = (eased - u) * way + Vec3(0.0f, hopHeight * 4.0f * u * (1.0f - u), 0.0f);
+            offset = glm::inverse(ride->rotation()) * world;
+        }
+    }
+    o.localPosition = offset;
 }
 
 void IdleFidget::Start() {

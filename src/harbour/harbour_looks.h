@@ -57,6 +57,17 @@ private:
     float _seated = 0.0f;  // seconds on the present seat
 };
 
+// A waiting passenger's step forward in the queue, eased: its visual grandchild leads or trails the
+// passenger, which walks at an even pace, so the step starts and ends softly with a little hop.
+// The passenger's own place and arrival stay those of the even walk.
+class ShuffleEase : public Component {
+public:
+    float hopHeight = 0.06f;
+
+protected:
+    void LateUpdate() override;
+};
+
 // A waiting passenger: shifts its weight from foot to foot and now and then blinks.
 class IdleFidget : public Component {
 public:

@@ -66,10 +66,13 @@ GameObject* Face(Scene& scene, GameObject* parent, const char* name, bool smilin
 
 GameObject* BuildPassenger(Scene& scene) {
     GameObject* root = scene.CreateObject("Passenger");
-    // Looks only: riding the boat's swell once seated; the animator poses the model under it.
+    // Looks only, each on its own child: riding the boat's swell once seated, and the queue's
+    // eased steps; the animator poses the model under them.
     GameObject* ride = scene.CreateObject("Ride", root);
     ride->AddComponent<RideAlong>();
-    GameObject* model = scene.CreateObject("Model", ride);
+    GameObject* shuffle = scene.CreateObject("Shuffle", ride);
+    shuffle->AddComponent<ShuffleEase>();
+    GameObject* model = scene.CreateObject("Model", shuffle);
 
     // What fidgets while the passenger waits; the animator poses the model around it.
     GameObject* idle = scene.CreateObject("Idle", model);

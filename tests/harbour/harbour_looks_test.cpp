@@ -1,5 +1,6 @@
 // The passengers' looks that ride on the play without touching it: a seated passenger's body
-// rides its boat's swell.
+// rides its boat's swell, and a waiting one's step forward is eased while the passenger itself
+// walks evenly and arrives when it always did.
 #include "harbour/harbour_looks.h"
 #include "harbour_fixture.h"
 
@@ -34,6 +35,41 @@ TEST_F(HarbourLooksTest, ASeatedPassengersBodyRidesItsBoatsSwell) {
     }
     EXPECT_GT(highest - lowest, 0.02f);  // it does move
     ExpectNear(passenger->localPosition, kBoatSeatLocalPositions[1], 1e-6f);  // the seat holds still
+}
+
+TEST_F(HarbourLooksTest, AQueueStepIsEasedInItsLooksButEvenInPlay) {
+    QueueManager* queue = Queue(3);
+    queue->SpawnChars(3);
+    Seconds(2.0);
+    ASSERT_EQ(queue->characterQueue.size(), 3u);
+    CharController* second = queue->characterQueue[1].Get();
+    GameObject* body = second->gameObject().Find("Ride")->Find("Shuffle");
+    ASSERT_TRUE(body);
+    Vec3 from = second->gameObject().position(), to = queue->queuePositions[0]->position();
+    ExpectNear(body->position(), from);
+
+    queue->MoveQueueForward({Vec3(5.0f, 0.0f, -5.0f)}, nullptr, Colors::RED);
+    float seconds = glm::distance(from, to) / second->moveSpeed;
+    int frames = static_cast<int>(std::round(seconds / testing_support::EngineTest::kFrame));
+    ASSERT_GE(frames, 8);
+    bool trailed = false, led = false;
+    for (int frame = 1; frame < frames; ++frame) {
+        Frames(1);
+        Vec3 at = second->gameObject().position();
+        float u = glm::dot(at - from, to - from) / glm::dot(to - from, to - from);
+        // The passenger walks evenly: a frame's worth of its way each frame.
+        EXPECT_NEAR(u, static_cast<float>(frame) / static_cast<float>(frames), 0.02f);
+        float look = glm::dot(body->position() - from, to - from) / glm::dot(to - from, to - from);
+        if (u < 0.4f) trailed = trailed || look < u - 0.01f;
+        if (u > 0.6f) led = led || look > u + 0.01f;
+        EXPECT_GT(body->position().y, at.y - 1e-5f);  // a hop, never a dip
+    }
+    EXPECT_TRUE(trailed);
+    EXPECT_TRUE(led);
+    Frames(1);
+    ExpectNear(second->gameObject().position(), to);  // arrives on time
+    EXPECT_FALSE(second->isMoving);
+    ExpectNear(body->position(), to);
 }
 
 }  // namespace
