@@ -47,23 +47,18 @@ Ray PointerRay(Camera& camera, const Vec2& at) {
     (void)registered;
     const Input& input = Input::Current();
     const GameObject& eye = camera.gameObject();
-    Key key;
-    key.frame = Engine::Current().clock().frameCount;
-    key.camera = &camera;
-    key.at = at;
-    key.position = eye.localPosition;
-    key.rotation = eye.localRotation;
-    key.lens = {camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane};
-    key.orthographic = camera.orthographic;
-    key.width = input.screenWidth();
-    key.height = input.screenHeight();
+    std::uint64_t frame = Engine::Current().clock().frameCount;
+    Vec4 lens{camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane};
+    // Compared in place, cheapest first: the whole board asks this within one frame.
     // A camera under a parent could be moved by it unseen: asked afresh every time.
-    bool same = !eye.parent() && last.camera.Get() == &camera && last.frame == key.frame && last.at == key.at &&
-                last.position == key.position && last.rotation == key.rotation && last.lens == key.lens &&
-                last.orthographic == key.orthographic && last.width == key.width && last.height == key.height;
+    bool same = last.frame == frame && last.at == at && last.camera.Get() == &camera && !eye.parent() &&
+                last.position == eye.localPosition && last.rotation == eye.localRotation && last.lens == lens &&
+                last.orthographic == camera.orthographic && last.width == input.screenWidth() &&
+                last.height == input.screenHeight();
     if (!same) {
         ray = camera.ScreenPointToRay(at);
-        last = key;
+        last = Key{frame,          &camera, at, eye.localPosition, eye.localRotation, lens, camera.orthographic,
+                   input.screenWidth(), input.screenHeight()};
     }
     return ray;
 }
@@ -95,9 +90,10 @@ void DragCube::Update() {
     // A press on the interface (a button, a popup) never picks up the cube behind it; a level
     // lost, or whose budget ran out, takes no more moves.
     bool canMove = !LevelManager::IsLevelFailed && !LevelManager::IsFailPending;
-    if (input.GetMouseButtonDown() && canMove && !EventSystem::IsPointerOverUI()) {
+    if (input.GetMouseButtonDown() && canMove) {
+        // The board's other cubes stop at the first test; only the pressed one asks the interface.
         Ray ray = PointerRay(*targetCamera, input.mousePosition());
-        if (PressedObject(ray) == &gameObject()) Press(ray);
+        if (PressedObject(ray) == &gameObject() && !EventSystem::IsPointerOverUI()) Press(ray);
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();
 }
