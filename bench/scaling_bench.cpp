@@ -3,7 +3,8 @@
 // cost is what its two frames (the press, the release) take beyond two quiet frames of the
 // same board: every cube's step looks the press up (the interface under the finger, the
 // physics ray), so a lookup that grows with the scene shows here as a ratio in the hundreds.
-// The quiet frame itself grows with the board (every component's step runs), printed beside.
+// The quiet frame itself grows with the board (every component's step runs), printed beside,
+// and so does a level's start, which should grow no faster than the cells.
 //
 //   scaling_bench [--taps N]
 #include <algorithm>
@@ -52,6 +53,7 @@ LevelData Board(int side) {
 
 struct Costs {
     double tap = 0.0, quiet = 0.0;  // median milliseconds: a tap's extra, one quiet frame
+    double start = 0.0;             // milliseconds: building the scene and the level's first frames
     std::size_t objects = 0;
     int pickUps = 0;
 };
@@ -68,14 +70,18 @@ Costs Measure(int side, int taps) {
     engine.input().SetScreenSize(1080, 1920);
     Catalogue catalogue;
     catalogue.levels.push_back(Board(side));
-    BuildHarbourScene(engine, catalogue);
-    for (int i = 0; i < 240; ++i) engine.Frame(1.0 / 60.0);  // past the loading cover
-
-    CubeController* cube = GridManager::Instance->lineGrids[side / 2][side / 2]->myCube.Get();
-    Vec2 at = Vec2(Camera::main()->WorldToScreenPoint(cube->gameObject().position()));
     auto since = [](WallClock::time_point start) {
         return std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
     };
+    // The level's start: the scene built, the board placed and every cube settled on its cell.
+    auto begin = WallClock::now();
+    BuildHarbourScene(engine, catalogue);
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0 / 60.0);
+    double startMs = since(begin);
+    for (int i = 10; i < 240; ++i) engine.Frame(1.0 / 60.0);  // past the loading cover
+
+    CubeController* cube = GridManager::Instance->lineGrids[side / 2][side / 2]->myCube.Get();
+    Vec2 at = Vec2(Camera::main()->WorldToScreenPoint(cube->gameObject().position()));
     std::vector<double> tapMs, quietMs;
     int clicks = DragCube::CubeFirstClick();
     for (int i = 0; i < taps; ++i) {
@@ -95,6 +101,7 @@ Costs Measure(int side, int taps) {
     Costs costs;
     costs.tap = Median(tapMs);
     costs.quiet = Median(quietMs);
+    costs.start = startMs;
     costs.objects = engine.scene().objectCount();
     costs.pickUps = DragCube::CubeFirstClick() - clicks;
     return costs;
@@ -108,6 +115,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--taps") == 0) taps = std::max(3, std::atoi(argv[i + 1]));
     }
     Log::SetEchoToStderr(false);
+    Measure(6, 3);  // the process's one-time costs (assets, sound bank) out of the baseline's start
     Costs small = Measure(6, taps);
     Costs big = Measure(24, taps);
     if (small.pickUps != taps || big.pickUps != taps) {
@@ -123,5 +131,10 @@ int main(int argc, char** argv) {
                 big.objects);
     std::printf("  a tap, 24 x 24 / 6 x 6: %.2f times (goal: at most 2): %s; a quiet frame: %.2f times (16 times the cells)\n",
                 ratio, ratio <= 2.0 ? "met" : "NOT met", big.quiet / std::max(small.quiet, 1e-6));
+    // A start can only grow with the board; per cell it should not.
+    double startPerCell = (big.start / (24.0 * 24.0)) / std::max(small.start / 36.0, 1e-6);
+    std::printf("  a level's start (scene, board, 10 frames): %.1f ms / %.1f ms, per cell %.2f times (goal: at most 2)"
+                ": %s\n",
+                big.start, small.start, startPerCell, startPerCell <= 2.0 ? "met" : "NOT met");
     return 0;
 }

@@ -44,10 +44,19 @@ void CubeController::CheckForClosestGrid() {
     Vec3 from = gameObject().position();
     GridSingle* best = nullptr;
     float bestDistance = 0.0f;
+    // The cells share the board as their parent: its matrix is made once, not once a cell.
+    const GameObject* parent = nullptr;
+    Mat4 parentToWorld(1.0f);
     for (const auto& ref : *GridManager::Instance->myGrids) {
         GridSingle* cell = ref.Get();
         if (!cell || cell->myCube || !CheckForForbiddenGrid(cell)) continue;
-        float distance = glm::distance(from, cell->gameObject().position());
+        const GameObject& place = cell->gameObject();
+        if (place.parent() && place.parent() != parent) {
+            parent = place.parent();
+            parentToWorld = parent->localToWorldMatrix();
+        }
+        Vec3 at = place.parent() ? Vec3(parentToWorld * Vec4(place.localPosition, 1.0f)) : place.localPosition;
+        float distance = glm::distance(from, at);
         if (!best || distance < bestDistance) {
             best = cell;
             bestDistance = distance;

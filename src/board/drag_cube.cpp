@@ -47,23 +47,18 @@ Ray PointerRay(Camera& camera, const Vec2& at) {
     (void)registered;
     const Input& input = Input::Current();
     const GameObject& eye = camera.gameObject();
-    Key key;
-    key.frame = Engine::Current().clock().frameCount;
-    key.camera = &camera;
-    key.at = at;
-    key.position = eye.localPosition;
-    key.rotation = eye.localRotation;
-    key.lens = {camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane};
-    key.orthographic = camera.orthographic;
-    key.width = input.screenWidth();
-    key.height = input.screenHeight();
+    std::uint64_t frame = Engine::Current().clock().frameCount;
+    Vec4 lens{camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane};
+    // Compared in place, cheapest first: the whole board asks this within one frame.
     // A camera under a parent could be moved by it unseen: asked afresh every time.
-    bool same = !eye.parent() && last.camera.Get() == &camera && last.frame == key.frame && last.at == key.at &&
-                last.position == key.position && last.rotation == key.rotation && last.lens == key.lens &&
-                last.orthographic == key.orthographic && last.width == key.width && last.height == key.height;
+    bool same = last.frame == frame && last.at == at && last.camera.Get() == &camera && !eye.parent() &&
+                last.position == eye.localPosition && last.rotation == eye.localRotation && last.lens == lens &&
+                last.orthographic == camera.orthographic && last.width == input.screenWidth() &&
+                last.height == input.screenHeight();
     if (!same) {
         ray = camera.ScreenPointToRay(at);
-        last = key;
+        last = Key{frame,          &camera, at, eye.localPosition, eye.localRotation, lens, camera.orthographic,
+                   input.screenWidth(), input.screenHeight()};
     }
     return ray;
 }
@@ -95,10 +90,37 @@ void DragCube::Update() {
     // A press on the interface (a button, a popup) never picks up the cube behind it; a level
     // lost, or whose budget ran out, takes no more moves.
     bool canMove = !LevelManager::IsLevelFailed && !LevelManager::IsFailPending;
-    if (input.GetMouseButtonDown() && canMove && !EventSystem::IsPointerOverUI()) {
-        Press(PointerRay(*targetCamera, input.mousePosition()));
+    if (input.GetMouseButtonDown() && canMove) {
+        // The board's other cubes stop at the first test; only the pressed one asks the interface.
+        Ray ray = PointerRay(*targetCamera, input.mousePosition());
+        if (PressedObject(ray) == &gameObject() && !EventSystem::IsPointerOverUI()) Press(ray);
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();
+}
+
+GameObject* DragCube::PressedObject(const Ray& ray) {
+    struct Answer {
+        std::uint64_t frame = ~std::uint64_t{0};
+        Ray ray;
+        Ref<GameObject> pressed;
+        bool found = false;
+    };
+    static Answer last;
+    static bool registered = [] {
+        Engine::AddResetHook([] { last = Answer{}; });
+        return true;
+    }();
+    (void)registered;
+    std::uint64_t frame = Engine::Current().clock().frameCount;
+    // Asked afresh when the object found has gone since.
+    bool same = last.frame == frame && last.ray.origin == ray.origin && last.ray.direction == ray.direction &&
+                (!last.found || last.pressed);
+    if (!same) {
+        auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
+        GameObject* pressed = hit ? hit->gameObject : PressedThroughTile(ray);
+        last = Answer{frame, ray, pressed, pressed != nullptr};
+    }
+    return last.pressed.Get();
 }
 
 GameObject* DragCube::PressedThroughTile(const Ray& ray) {
@@ -123,11 +145,6 @@ GameObject* DragCube::PressedThroughTile(const Ray& ray) {
 }
 
 void DragCube::Press(const Ray& ray) {
-    // The cube's body first; a press on its cell's tile beside the body takes it as well, so a
-    // finger need not find the smaller cube.
-    auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
-    GameObject* pressed = hit ? hit->gameObject : PressedThroughTile(ray);
-    if (pressed != &gameObject()) return;
     SetCubeFirstClick(SaturatingAdd(CubeFirstClick(), 1));
     _pickedFrom = CurrentCell();
     if (cubeController) cubeController->LookForGrids(false);
@@ -180,7 +197,7 @@ void RaycastManager::Start() { mainCam = Camera::main(); }
 
 void RaycastManager::Update() {
     const Input& input = Input::Current();
-    if (!input.GetMouseButtonDown() || !mainCam || EventSystem::IsPointerOverUI()) return;
+    if (!input.GetMouseButtonDown() || !mainCam || IClickable::Alive() == 0 || EventSystem::IsPointerOverUI()) return;
     auto hit = Physics::Raycast(mainCam->ScreenPointToRay(input.mousePosition()), 500.0f);
     if (!hit) return;
     for (const auto& component : hit->gameObject->components()) {

@@ -42,7 +42,10 @@ protected:
 
 private:
     void Press(const Ray& ray);
-    // The cube or group standing on the cell whose tile the ray meets; null when none.
+    // What a press along the ray takes: the cube body it hits, else the cube or group standing
+    // on the cell whose tile it meets (a finger need not find the smaller cube); null when
+    // none. Every cube of the board asks in the same frame, so it is worked out once a frame.
+    static GameObject* PressedObject(const Ray& ray);
     static GameObject* PressedThroughTile(const Ray& ray);
     void Release();
     // The cell the carried cube (or the group's leader) stands on; moves are counted by it.
@@ -56,11 +59,20 @@ private:
     Ref<GridSingle> _pickedFrom;
 };
 
-// An object that reacts to a tap (a press whose ray hits it on the default layers).
+// An object that reacts to a tap (a press whose ray hits it on the default layers). The live
+// ones are counted, so a tap with none about costs no ray.
 class IClickable {
 public:
-    virtual ~IClickable() = default;
+    IClickable() { ++_alive; }
+    IClickable(const IClickable&) { ++_alive; }
+    IClickable& operator=(const IClickable&) = default;
+    virtual ~IClickable() { --_alive; }
     virtual void OnClick() = 0;
+
+    static int Alive() { return _alive; }
+
+private:
+    static inline int _alive = 0;
 };
 
 // Forwards a press (not one on the interface) to the IClickable component of the object its

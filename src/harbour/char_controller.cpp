@@ -33,6 +33,8 @@ void CharController::SetSwitch(const char* name, bool value) {
 void CharController::StopMoving() {
     _moveTween.Kill();
     _turnTween.Kill();
+    _shuffling = false;
+    _queueStep.active = false;
 }
 
 void CharController::MoveAlongPath(std::vector<Vec3> positions, std::vector<Quat> rotations, bool moveOnce) {
@@ -42,6 +44,7 @@ void CharController::MoveAlongPath(std::vector<Vec3> positions, std::vector<Quat
     pathRotations = std::move(rotations);
     currentTargetIndex = 0;
     isMoving = true;
+    _shuffling = moveOnce;
     if (!moveOnce) SetSwitch("Run", true);
     MoveToNextPosition();
 }
@@ -49,11 +52,13 @@ void CharController::MoveAlongPath(std::vector<Vec3> positions, std::vector<Quat
 void CharController::MoveToNextPosition() {
     if (currentTargetIndex >= static_cast<int>(pathPositions.size())) {
         isMoving = false;
+        _queueStep.active = false;
         SetSwitch("Run", false);
         return;
     }
     GameObject* self = &gameObject();
     auto i = static_cast<std::size_t>(currentTargetIndex);
+    _queueStep = {self->position(), pathPositions[i], _shuffling};
     float seconds = glm::distance(self->position(), pathPositions[i]) / moveSpeed;
     Ref<CharController> me(this);
     _moveTween = Tweens::Move(self, pathPositions[i], seconds).SetEase(Ease::Linear).OnComplete([me] {
@@ -68,6 +73,7 @@ void CharController::OnReachedPosition() {
         MoveToNextPosition();
     } else {
         isMoving = false;
+        _queueStep.active = false;
         SetSwitch("Run", false);
     }
 }

@@ -40,6 +40,14 @@ public:
     // batch number; each arrival calls again for the next point with none, None and -1.
     void MoveToSpecificPoint(const std::vector<Vec3>& points, GameObject* targetSeat, Colors color, int index);
 
+    // The step forward in the queue under way, for the looks; inactive once it ends or another
+    // walk begins.
+    struct QueueStep {
+        Vec3 from{0.0f}, to{0.0f};
+        bool active = false;
+    };
+    const QueueStep& queueStep() const { return _queueStep; }
+
 protected:
     void Start() override;
 
@@ -54,6 +62,8 @@ private:
 
     Tween _moveTween;
     Tween _turnTween;
+    bool _shuffling = false;  // the walk under way is a step forward in the queue
+    QueueStep _queueStep;
 };
 
 }  // namespace quayside

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/grid_manager.h"
+#include "board/grid_single.h"
+#include "harbour/char_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/render/renderers.h"
@@ -23,14 +26,75 @@ void Bobbing::Start() {
     _restPosition = gameObject().localPosition;
     _restRotation = gameObject().localRotation;
     _phase = PhaseOf(gameObject().position());
+    _started = true;
+}
+
+void Bobbing::Pose(Vec3& position, Quat& rotation) const {
+    auto t = static_cast<float>(Time::time());
+    float a = kTau * (t / period + _phase);
+    position = _restPosition + Vec3(0.0f, height * std::sin(a), 0.0f);
+    rotation = _restRotation * Euler(pitchDegrees * std::sin(a * 0.5f + 1.3f), 0.0f, rollDegrees * std::cos(a));
 }
 
 void Bobbing::LateUpdate() {
-    auto t = static_cast<float>(Time::time());
-    float a = kTau * (t / period + _phase);
     GameObject& o = gameObject();
-    o.localPosition = _restPosition + Vec3(0.0f, height * std::sin(a), 0.0f);
-    o.localRotation = _restRotation * Euler(pitchDegrees * std::sin(a * 0.5f + 1.3f), 0.0f, rollDegrees * std::cos(a));
+    Pose(o.localPosition, o.localRotation);
+}
+
+Mat4 Bobbing::Sway() const {
+    if (!_started) return Mat4(1.0f);
+    Vec3 position;
+    Quat rotation;
+    Pose(position, rotation);
+    Mat4 now = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    Mat4 rest = glm::translate(Mat4(1.0f), _restPosition) * glm::mat4_cast(_restRotation);
+    return now * glm::inverse(rest);
+}
+
+void RideAlong::LateUpdate() {
+    GameObject& o = gameObject();
+    GameObject* passenger = o.parent();
+    GameObject* seatParent = passenger ? passenger->parent() : nullptr;
+    GameObject* boat = seatParent ? seatParent->parent() : nullptr;
+    if (seatParent != _seatParent.Get()) {
+        _seatParent = seatParent;
+        _swell = boat ? boat->GetComponentInChildren<Bobbing>() : nullptr;
+        _seated = 0.0f;
+    }
+    Bobbing* swell = _swell.Get();
+    if (!swell) {
+        o.localPosition = Vec3(0.0f);
+        o.localRotation = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    _seated += Time::deltaTime();
+    float weight = easeInSeconds > 0.0f ? std::min(_seated / easeInSeconds, 1.0f) : 1.0f;
+    // The swell in the boat's space, brought into the passenger's own: seat, then passenger.
+    Mat4 seat = seatParent->localMatrix() * passenger->localMatrix();
+    Mat4 ride = glm::inverse(seat) * swell->Sway() * seat;
+    o.localPosition = weight * Vec3(ride[3]);
+    o.localRotation = glm::slerp(Quat(1.0f, 0.0f, 0.0f, 0.0f), glm::normalize(glm::quat_cast(glm::mat3(ride))), weight);
+}
+
+void ShuffleEase::LateUpdate() {
+    GameObject& o = gameObject();
+    GameObject* ride = o.parent();
+    GameObject* passenger = ride ? ride->parent() : nullptr;
+    const CharController* walker = passenger ? passenger->GetComponent<CharController>() : nullptr;
+    Vec3 offset(0.0f);
+    if (walker && walker->queueStep().active) {
+        const CharController::QueueStep& step = walker->queueStep();
+        Vec3 way = step.to - step.from;
+        float length2 = glm::dot(way, way);
+        if (length2 > 1e-8f) {
+            // How far along the even walk is, from where the passenger stands.
+            float u = std::clamp(glm::dot(passenger->position() - step.from, way) / length2, 0.0f, 1.0f);
+            float eased = u * u * (3.0f - 2.0f * u);
+            Vec3 world = (eased - u) * way + Vec3(0.0f, hopHeight * 4.0f * u * (1.0f - u), 0.0f);
+            offset = glm::inverse(ride->rotation()) * world;
+        }
+    }
+    o.localPosition = offset;
 }
 
 void IdleFidget::Start() {
@@ -80,6 +144,30 @@ void SettleSquash::LateUpdate() {
         gameObject().localScale = _restScale;
         _age = -1.0f;
     }
+}
+
+void RoadFit::LateUpdate() {
+    GridManager* grid = GridManager::Instance.Get();
+    if (!grid) return;
+    std::size_t cells = grid->myGrids ? grid->myGrids->size() : 0;
+    if (_board.Get() == grid && _cells == cells) return;
+    bool any = false;
+    float backZ = 0.0f;
+    for (const auto& line : grid->lineGrids) {
+        for (const Ref<GridSingle>& cell : line) {
+            if (!cell) continue;
+            float z = cell->gameObject().position().z;
+            backZ = any ? std::max(backZ, z) : z;
+            any = true;
+        }
+    }
+    if (!any) return;
+    _board = grid;
+    _cells = cells;
+    float nearEdge = NearEdge(backZ), farEdge = FarEdge(backZ);
+    GameObject& slab = gameObject();
+    slab.localPosition.z = 0.5f * (nearEdge + farEdge);
+    slab.localScale.z = farEdge - nearEdge;
 }
 
 }  // namespace quayside

@@ -2,6 +2,8 @@
 // Small motions that keep the harbour alive between moves. Each moves only the visual child
 // it sits on, never an object the game reads, and each takes its own phase from where it
 // stands rather than from the game's random generator, so play is the same with or without them.
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -22,14 +24,48 @@ public:
     float pitchDegrees = 0.9f;
     float period = 2.6f;         // seconds for one rise and fall
 
+    // The swell's motion of this object now, as a matrix in its parent's space: what carries a
+    // point from where it rests to where the swell has taken it.
+    Mat4 Sway() const;
+
 protected:
     void Start() override;
     void LateUpdate() override;
 
 private:
+    void Pose(Vec3& position, Quat& rotation) const;
+
     Vec3 _restPosition{0.0f};
     Quat _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float _phase = 0.0f;
+    bool _started = false;
+};
+
+// A seated passenger's visual child rides the swell with its boat: the boat's bobbing (its
+// parent's parent holds it) moves the child as it moves the hull, eased in as the passenger
+// lands. The passenger itself keeps its seat, which the game reads.
+class RideAlong : public Component {
+public:
+    float easeInSeconds = 0.4f;
+
+protected:
+    void LateUpdate() override;
+
+private:
+    Ref<GameObject> _seatParent;
+    Ref<Bobbing> _swell;
+    float _seated = 0.0f;  // seconds on the present seat
+};
+
+// A waiting passenger's step forward in the queue, eased: its visual grandchild leads or trails the
+// passenger, which walks at an even pace, so the step starts and ends softly with a little hop.
+// The passenger's own place and arrival stay those of the even walk.
+class ShuffleEase : public Component {
+public:
+    float hopHeight = 0.06f;
+
+protected:
+    void LateUpdate() override;
 };
 
 // A waiting passenger: shifts its weight from foot to foot and now and then blinks.
@@ -69,6 +105,29 @@ private:
     Vec3 _lastParentPosition{0.0f};
     bool _moving = false;
     float _age = -1.0f;  // seconds since the squash began; below 0 none runs
+};
+
+// The road's slab: its near edge kept a gap behind the board's back row, however many rows the
+// board has, and its far edge behind the farthest bridge entry. Only the slab moves; the queue
+// and the walks onto the bridges keep their places.
+class RoadFit : public Component {
+public:
+    float nearZ = 3.0f, farZ = 6.0f;  // the slab's edges beside a board that leaves them room
+    float boardReach = 0.72f;  // from a back cell's centre to the back of the pier under it
+    float gap = 0.45f;         // water between the pier and the road's wall, so no cube top overlaps it
+    float entryBehind = 1.85f;  // from a back cell's centre to its bridge's entry on the road
+    float entryMargin = 0.4f;   // road kept behind an entry
+
+    // The slab's near edge for a board whose back cells stand at backZ.
+    float NearEdge(float backZ) const { return std::max(nearZ, backZ + boardReach + gap); }
+    float FarEdge(float backZ) const { return std::max(farZ, backZ + entryBehind + entryMargin); }
+
+protected:
+    void LateUpdate() override;
+
+private:
+    Ref<Component> _board;  // the board fitted last
+    std::size_t _cells = 0;
 };
 
 // A phase in [0, 1) that differs from place to place: the looks' stand-in for a random draw.

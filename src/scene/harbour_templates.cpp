@@ -66,7 +66,13 @@ GameObject* Face(Scene& scene, GameObject* parent, const char* name, bool smilin
 
 GameObject* BuildPassenger(Scene& scene) {
     GameObject* root = scene.CreateObject("Passenger");
-    GameObject* model = scene.CreateObject("Model", root);
+    // Looks only, each on its own child: riding the boat's swell once seated, and the queue's
+    // eased steps; the animator poses the model under them.
+    GameObject* ride = scene.CreateObject("Ride", root);
+    ride->AddComponent<RideAlong>();
+    GameObject* shuffle = scene.CreateObject("Shuffle", ride);
+    shuffle->AddComponent<ShuffleEase>();
+    GameObject* model = scene.CreateObject("Model", shuffle);
 
     // What fidgets while the passenger waits; the animator poses the model around it.
     GameObject* idle = scene.CreateObject("Idle", model);
@@ -215,6 +221,10 @@ GameObject* BuildRoad(Scene& scene) {
     auto* slabRenderer = slab->AddComponent<MeshRenderer>();
     slabRenderer->mesh = MeshKind::Road;
     slabRenderer->sharedMaterials = {Palette(scene, "Harbour/Road")};
+    auto* fit = slab->AddComponent<RoadFit>();
+    fit->nearZ = kRoadNearZ;
+    fit->farZ = kRoadFarZ;
+    fit->boardReach = 0.5f * kCellSpacing + kPierBorder;
 
     auto* queue = root->AddComponent<QueueManager>();
     queue->characterPrefab = Required(scene, "Passenger");

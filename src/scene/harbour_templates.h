@@ -32,7 +32,8 @@ inline constexpr float kQueueSpacing = 0.75f;
 inline constexpr float kQueueCooldownSeconds = 0.3f;
 // The sea's rest level, under the pier the board stands on so no crest shows through it.
 inline constexpr float kSeaLevel = -0.16f;
-// The road's slab, from just behind the board's back row, so the walk to a line's entry point stays on it.
+// The road's slab beside a small board, so the walk to a line's entry point stays on it; behind a
+// deeper board its near edge draws back (RoadFit).
 inline constexpr float kRoadNearZ = 3.0f, kRoadFarZ = 6.0f;
 
 // Seat points in the boat's own frame (its bow toward -z here, +x in the world after the row's

@@ -122,7 +122,7 @@ void BuildGroups(Scene& scene, GameObject* root, const LevelData& level, Built& 
 // Looks only: a plank pier the board stands on, above the waves, and a crate under each
 // spawner's waiting cubes so the row reads as a supply rather than a column of the board.
 void BuildPier(Scene& scene, GameObject* root, const LevelData& level) {
-    constexpr float kBorder = 0.22f, kDepth = 0.5f, kTop = -0.02f;
+    constexpr float kBorder = kPierBorder, kDepth = 0.5f, kTop = -0.02f;
     Vec3 lo(1e9f), hi(-1e9f);
     for (int line = 0; line < level.lineCount(); ++line) {
         for (int cell = 0; cell < level.rowCount(); ++cell) {

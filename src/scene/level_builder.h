@@ -9,6 +9,7 @@
 namespace quayside {
 
 inline constexpr float kCubeRestHeight = 0.3f;  // the placement anchor above the tile
+inline constexpr float kPierBorder = 0.22f;     // the pier beyond the outer cells' tiles
 
 engine::Template BuildLevelTemplate(const LevelData& level);
 

@@ -6,6 +6,9 @@
 #include "flow/board_geometry.h"
 #include "flow/level_manager.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "scene/harbour_scene.h"
 #include "support/board_fixture.h"
 
@@ -153,6 +156,40 @@ TEST_F(CubePlacementTest, ALinkedCubeForbidsCellsWhereItsPartnerWouldLandOnACube
     EXPECT_TRUE(leader->CheckForForbiddenGrid(Cell(3, 0)));  // the partner's cell lies off the board
     CubeOn(1, 0)->fakeRope->SetActive(false);  // unlinked: no longer restricts
     EXPECT_TRUE(leader->CheckForForbiddenGrid(Cell(2, 1)));
+}
+
+// A press on the interface never takes the cube behind it, on its body or on its tile; once the
+// panel has gone the same press does.
+TEST_F(CubeDragTest, APressOnTheInterfaceLeavesTheCubeBehindIt) {
+    Start({"RED . BLUE"});
+    CubeController* red = Cell(0, 0)->myCube.Get();
+    engine::Canvas* canvas = scene().FindObjectOfType<engine::Canvas>();
+    ASSERT_TRUE(canvas);
+    engine::GameObject* panel = scene().CreateObject("Panel", &canvas->gameObject());
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0.0f, 0.0f};
+    rect->anchorMax = {1.0f, 1.0f};
+    rect->sizeDelta = {0.0f, 0.0f};
+    panel->AddComponent<engine::Image>();
+    Frames(1);
+    int clicks = DragCube::CubeFirstClick();
+    Vec3 cube = red->gameObject().position(), tile = Cell(0, 0)->gameObject().position() + Vec3(0.4f, 0.0f, 0.4f);
+    for (Vec3 at : {cube, tile}) {
+        engine->input().QueuePointer({Kind::Press, ScreenOf(at)});
+        Frames(1);
+        EXPECT_FALSE(red->dragCube->isDragging());
+        engine->input().QueuePointer({Kind::Release, ScreenOf(at)});
+        Frames(1);
+    }
+    EXPECT_EQ(DragCube::CubeFirstClick(), clicks);
+    panel->SetActive(false);
+    Frames(1);
+    engine->input().QueuePointer({Kind::Press, ScreenOf(tile)});
+    Frames(1);
+    EXPECT_TRUE(red->dragCube->isDragging());
+    engine->input().QueuePointer({Kind::Release, ScreenOf(tile)});
+    Frames(10);
+    EXPECT_EQ(DragCube::CubeFirstClick(), clicks + 1);
 }
 
 }  // namespace

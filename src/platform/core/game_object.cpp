@@ -84,9 +84,18 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
 }
 
 Mat4 GameObject::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                 glm::scale(Mat4(1.0f), localScale);
-    return _parent ? _parent->localToWorldMatrix() * local : local;
+    return _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
+}
+
+Mat4 GameObject::localMatrix() const {
+    // Translation, rotation and scale written straight in: the same entries as the product of
+    // the three matrices, at a fraction of its cost (every position asked for comes here).
+    Mat4 local = glm::mat4_cast(localRotation);
+    local[0] *= localScale.x;
+    local[1] *= localScale.y;
+    local[2] *= localScale.z;
+    local[3] = Vec4(localPosition, 1.0f);
+    return local;
 }
 
 Mat4 GameObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -53,7 +53,8 @@ public:
     Vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vec3& degrees);
     Vec3 lossyScale() const;
-    Mat4 localToWorldMatrix() const;
+    Mat4 localToWorldMatrix() const;  // the parent's, times localMatrix()
+    Mat4 localMatrix() const;         // the local values alone, as one matrix
     Mat4 worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;

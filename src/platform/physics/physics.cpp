@@ -46,17 +46,39 @@ std::optional<float> IntersectBox(const Vec3& origin, const Vec3& direction, con
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
     std::optional<RaycastHit> best;
     Vec3 direction = glm::normalize(ray.direction);
-    for (BoxCollider* box : Engine::Current().scene().FindObjectsOfType<BoxCollider>()) {
+    // Nothing moves during the search, so a parent's matrix serves all its children in turn
+    // (a board's cubes share one).
+    const GameObject* parent = nullptr;
+    Mat4 parentToWorld(1.0f);
+    float parentStretch = 1.0f;  // at most how much parentToWorld lengthens a vector
+    for (BoxCollider* box : Engine::Current().scene().FindObjectsOfType<BoxCollider>(true)) {
         GameObject& object = box->gameObject();
         if (!box->enabled() || !(layerMask & (1 << object.layer))) continue;
+        if (object.parent() != parent || !parent) {
+            parent = object.parent();
+            parentToWorld = parent ? parent->localToWorldMatrix() : Mat4(1.0f);
+            parentStretch = glm::sqrt(glm::dot(Vec3(parentToWorld[0]), Vec3(parentToWorld[0])) +
+                                      glm::dot(Vec3(parentToWorld[1]), Vec3(parentToWorld[1])) +
+                                      glm::dot(Vec3(parentToWorld[2]), Vec3(parentToWorld[2])));
+        }
+        // A sphere round the box first, from the local values alone: most boxes of a board lie
+        // off the ray, and the matrices below are the search's dearest part.
+        Vec3 half = glm::abs(box->size) * 0.5f;
+        Vec3 localCentre = object.localPosition + object.localRotation * (object.localScale * box->center);
+        float radius = glm::length(object.localScale * half) * parentStretch * 1.001f + 1e-4f;
+        Vec3 toCentre = Vec3(parentToWorld * Vec4(localCentre, 1.0f)) - ray.origin;
+        float along = glm::dot(toCentre, direction);
+        if (along < -radius || glm::dot(toCentre, toCentre) - along * along > radius * radius) continue;
+        if (!object.activeInHierarchy()) continue;
         // Into the box's space: the object's transform with the collider's centre and size.
-        Mat4 toLocal = object.worldToLocalMatrix();
+        Mat4 toWorld = parent ? parentToWorld * object.localMatrix() : object.localMatrix();
+        Mat4 toLocal = glm::inverse(toWorld);
         Vec3 origin = Vec3(toLocal * Vec4(ray.origin, 1.0f)) - box->center;
         Vec3 localDirection = Vec3(toLocal * Vec4(direction, 0.0f));
-        auto t = IntersectBox(origin, localDirection, glm::abs(box->size) * 0.5f);
+        auto t = IntersectBox(origin, localDirection, half);
         if (!t) continue;
         Vec3 localPoint = origin + localDirection * *t + box->center;
-        Vec3 point = object.TransformPoint(localPoint);
+        Vec3 point = Vec3(toWorld * Vec4(localPoint, 1.0f));
         float distance = glm::distance(ray.origin, point);
         if (distance > maxDistance || (best && distance >= best->distance)) continue;
         best = RaycastHit{box, &object, point, distance};

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "support/engine_fixture.h"
@@ -68,6 +70,40 @@ TEST_F(PhysicsTest, RaycastFollowsTheObjectsTransformAndTheCollidersCentre) {
     EXPECT_FALSE(Physics::Raycast(Down(5.9f, 0), 100.0f));
     box->center = {0, 0, 3};  // local +z is world +x after the turn
     EXPECT_TRUE(Physics::Raycast(Down(8, 0), 100.0f));
+}
+
+// Boxes under stretched, turned parents, side by side under two of them: a ray just inside any
+// box's corner still finds that box, and one just outside finds none.
+TEST_F(PhysicsTest, RaycastFindsBoxesUnderStretchedTurnedParentsUpToTheirCorners) {
+    std::vector<BoxCollider*> boxes;
+    for (int p = 0; p < 2; ++p) {
+        GameObject* parent = scene().CreateObject("parent");
+        parent->localPosition = {p * 20.0f - 10.0f, 1.0f, 3.0f};
+        parent->localRotation = Euler(0.0f, 30.0f + 40.0f * p, 0.0f);
+        parent->localScale = {3.0f, 1.0f, 0.5f + p};
+        for (int i = 0; i < 3; ++i) {
+            GameObject* o = scene().CreateObject("box", parent);
+            o->localPosition = {2.0f * i, 0.0f, -1.0f * i};
+            o->localRotation = Euler(0.0f, 25.0f * i, 0.0f);
+            o->localScale = {0.4f + 0.3f * i, 1.0f, 1.2f};
+            auto* box = o->AddComponent<BoxCollider>();
+            box->center = {0.1f * i, 0.0f, 0.2f};
+            boxes.push_back(box);
+        }
+    }
+    for (BoxCollider* box : boxes) {
+        for (float sx : {-1.0f, 1.0f}) {
+            for (float sz : {-1.0f, 1.0f}) {
+                Vec3 inside = box->gameObject().TransformPoint(box->center + 0.49f * Vec3(sx, 0.0f, sz));
+                auto hit = Physics::Raycast(Down(inside.x, inside.z), 100.0f);
+                ASSERT_TRUE(hit);
+                EXPECT_EQ(hit->collider, box);
+            }
+        }
+        Vec3 outside = box->gameObject().TransformPoint(box->center + Vec3(0.0f, 0.0f, 0.6f));
+        auto miss = Physics::Raycast(Down(outside.x, outside.z), 100.0f);
+        EXPECT_TRUE(!miss || miss->collider != box);
+    }
 }
 
 TEST_F(PhysicsTest, StepMovesNonKinematicBodiesByVelocityWithDrag) {
