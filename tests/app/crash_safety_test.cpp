@@ -126,8 +126,10 @@ TEST_F(CrashSafety, KilledAtRandomInstantsTheStoreParsesAndKeepsEveryReportedWin
         int wins = RunAndKill(false, std::chrono::microseconds(micros(random)));
         EXPECT_GE(StoredLevel(), before + wins) << "run " << run;
     }
-    // Never torn, so never moved aside as corrupt.
-    for (const auto& entry : fs::directory_iterator(folder.root / "store")) {
+    // Never torn, so never moved aside as corrupt. A slow build may be killed before its first
+    // write every time, leaving no store folder at all.
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(folder.root / "store", none)) {
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
     }
 }
