@@ -14,6 +14,7 @@
 #include "flow/level_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/per_engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -38,13 +39,9 @@ Ray PointerRay(Camera& camera, const Vec2& at) {
         bool orthographic = false;
         int width = 0, height = 0;
     };
-    static Key last;
-    static Ray ray;
-    static bool registered = [] {
-        Engine::AddResetHook([] { last = Key{}; });
-        return true;
-    }();
-    (void)registered;
+    static PerEngine<Key> remembered;
+    static PerEngine<Ray> ray;
+    Key& last = *remembered;
     const Input& input = Input::Current();
     const GameObject& eye = camera.gameObject();
     std::uint64_t frame = Engine::Current().clock().frameCount;
@@ -105,12 +102,8 @@ GameObject* DragCube::PressedObject(const Ray& ray) {
         Ref<GameObject> pressed;
         bool found = false;
     };
-    static Answer last;
-    static bool registered = [] {
-        Engine::AddResetHook([] { last = Answer{}; });
-        return true;
-    }();
-    (void)registered;
+    static PerEngine<Answer> remembered;
+    Answer& last = *remembered;
     std::uint64_t frame = Engine::Current().clock().frameCount;
     // Asked afresh when the object found has gone since.
     bool same = last.frame == frame && last.ray.origin == ray.origin && last.ray.direction == ray.direction &&
