@@ -299,6 +299,8 @@ struct LevelSearch::Impl {
     void Finish(bool exhausted) {
         done = true;
         result.positions = std::min(tries, limit.maxPositions);
+        result.expanded = expanded;
+        result.deadEnds = deadEnds;
         if (bestMoves == INT_MAX) {
             result.outcome = exhausted ? SolveOutcome::Unwinnable : SolveOutcome::GaveUp;
         } else {
@@ -317,6 +319,7 @@ struct LevelSearch::Impl {
         const Node parent = store->node(index);
         const int moves = parent.moves + 1;
         const int cellCount = rules->cellCount();
+        bool leadsOn = false;
         for (int a = 0; a < cellCount; ++a) {
             std::uint8_t v = from.cells[static_cast<std::size_t>(a)];
             if (!v || !rules->IsLeader(from, a)) continue;
@@ -332,11 +335,13 @@ struct LevelSearch::Impl {
                 if (r == PlayOutcome::Lost || r == PlayOutcome::Unsure) continue;
                 float after = parent.seconds + DragSecondsBetween(a, b) + static_cast<float>(boardings) * kSolverBoardingSeconds;
                 if (r == PlayOutcome::Won) {
+                    leadsOn = true;
                     RecordWin(index, a, b, moves, after);
                     continue;
                 }
                 Estimate e = Evaluate(*rules, next, shortestLine, Depth(), counts);
                 if (e.isDead || !Fits(moves, after, e, next.boat)) continue;
+                leadsOn = true;
                 Node node;
                 node.parent = index;
                 node.moves = static_cast<std::uint16_t>(moves);
@@ -346,6 +351,8 @@ struct LevelSearch::Impl {
                 Add(next, node, e);
             }
         }
+        ++expanded;
+        if (!leadsOn) ++deadEnds;
     }
 
     float DragSecondsBetween(int from, int to) const {
@@ -434,6 +441,8 @@ struct LevelSearch::Impl {
     std::priority_queue<Open> open;
     bool isDiving = true;
     int tries = 0;
+    int expanded = 0;
+    int deadEnds = 0;
     int bestMoves = INT_MAX;
     float bestSeconds = 0.0f;
     std::vector<SolverMove> bestPath;

@@ -48,6 +48,11 @@ struct SolveResult {
     float estimatedSeconds = 0.0f;  // play time of `moves` from the level's start, by the estimate below
     bool isFewest = false;          // the search was exhaustive, so no shorter sequence wins
     int positions = 0;              // positions tried
+    // Positions whose moves the search tried, all passes together, and how many of them were
+    // dead ends: every move from them led nowhere (a loss, a position that cannot be won within
+    // the budgets, or one that cannot beat the win already in hand).
+    int expanded = 0;
+    int deadEnds = 0;
 };
 
 // Timings measured in the headless game at 60 frames a second (a one-move level per board

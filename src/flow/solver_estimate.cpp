@@ -94,7 +94,10 @@ public:
         int boatsLeft = static_cast<int>(rules.boats().size()) - s.boat;
         _boats = std::min(kBoundBoats, boatsLeft);
         for (int id = 1; id <= rules.linkedCubeCount(); ++id) {
-            if (s.leader[static_cast<std::size_t>(id)] && s.leader[static_cast<std::size_t>(id)] != id) ++_shared;
+            int leader = s.leader[static_cast<std::size_t>(id)];
+            if (!leader) continue;
+            if (leader != id) ++_shared;
+            ++_groupCubes[static_cast<std::size_t>(CubeColour(s.cells[s.where[static_cast<std::size_t>(id)]]))];
         }
     }
 
@@ -107,10 +110,19 @@ public:
     }
 
 private:
+    // Two ways to count, the larger holding. The drags that take single cubes out are drags
+    // of their own, and a fill of a colour that no cube taken out has, nor a group nor a
+    // spawner, is a drag of its own too (a cube taken out fills at most one cell of its own
+    // colour on the way); or, for groups, the fills by drags less what groups share.
     int Cost(int outs) const {
         int fills = 0;
-        for (int c = 0; c < kColorCount; ++c) fills += std::max(0, _fills[static_cast<std::size_t>(c)] - _waiting[static_cast<std::size_t>(c)]);
-        return std::max(outs, fills - _shared);
+        int ownFills = 0;
+        for (std::size_t c = 0; c < kColorCount; ++c) {
+            int left = std::max(0, _fills[c] - _waiting[c]);
+            fills += left;
+            ownFills += std::max(0, left - _groupCubes[c] - _outsOf[c]);
+        }
+        return std::max({outs, fills - _shared, outs + ownFills});
     }
 
     // `pieces`: the groups already counted among the outs; one drag takes a group out of every
@@ -128,9 +140,15 @@ private:
             const LineCounts& c = _counts[static_cast<std::size_t>(line)];
             LineNeed need = NeedOf(c, colour);
             _fills[k] += need.fills;
+            for (std::size_t d = 1; d < kColorCount; ++d) {
+                if (d != k) _outsOf[d] += c.singlesOf[d];
+            }
             unsigned newPieces = need.wrongPieces & ~pieces;
             Assign(boat + 1, used | (1u << line), pieces | newPieces,
                    outs + need.wrongSingles + __builtin_popcount(newPieces), std::min(shortestUsed, c.cells));
+            for (std::size_t d = 1; d < kColorCount; ++d) {
+                if (d != k) _outsOf[d] -= c.singlesOf[d];
+            }
             _fills[k] -= need.fills;
         }
         // Again a line an earlier boat took: the shortest is the cheapest to fill.
@@ -146,6 +164,8 @@ private:
     const std::vector<LineCounts>& _counts;
     const std::array<int, kColorCount>& _waiting;
     std::array<int, kColorCount> _fills{};
+    std::array<int, kColorCount> _outsOf{};      // single cubes taken out, by colour
+    std::array<int, kColorCount> _groupCubes{};  // cubes in groups, by colour
     int _boats = 0;
     int _shared = 0;
     int _best = INT_MAX;

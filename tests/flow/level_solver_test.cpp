@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "board/spawner.h"
+#include "flow/level_difficulty.h"
 #include "flow/level_file.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
@@ -155,6 +157,32 @@ TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
     }
     slow.levelTimeBySeconds = 0.0f;
     EXPECT_EQ(SolveLevel(slow).outcome, SolveOutcome::Solved) << "without the clock it can be won";
+}
+
+// A dead end is a position looked into whose every move led nowhere: a board won by its first
+// move has none, one that cannot be won ends in nothing else.
+TEST(LevelSolver, CountsTheDeadEndsOfItsSearch) {
+    SolveResult direct = SolveLevel(MakeLevel({"BLUE .    RED", ".    BLUE RED"}, {Colors::BLUE}));
+    ASSERT_EQ(direct.outcome, SolveOutcome::Solved);
+    EXPECT_GE(direct.expanded, 1);
+    EXPECT_EQ(direct.deadEnds, 0);
+
+    // One free cell, and every cube stands on a spawner whose blue cube flies into the cell
+    // it leaves: every move fills the board with no line to close.
+    LevelData crowded = MakeLevel({"RED  BLUE", "BLUE ."}, {Colors::RED});
+    for (CellRef cell : {CellRef{0, 0}, CellRef{0, 1}, CellRef{1, 0}}) {
+        crowded = WithSpawner(crowded, cell, {Colors::BLUE, Colors::RED});
+    }
+    SolveResult lost = SolveLevel(crowded);
+    ASSERT_EQ(lost.outcome, SolveOutcome::Unwinnable);
+    EXPECT_EQ(lost.expanded, 1);
+    EXPECT_EQ(lost.deadEnds, 1);
+
+    LevelData winnable = MakeLevel({"RED  . RED", "BLUE . BLUE", ".    RED ."}, {Colors::RED});
+    SolveResult won = SolveLevel(winnable);
+    EXPECT_LE(won.deadEnds, won.expanded);
+    EXPECT_FLOAT_EQ(MeasureDifficulty(winnable, won).deadEnds,
+                    static_cast<float>(won.deadEnds) / static_cast<float>(std::max(1, won.expanded)));
 }
 
 TEST(LevelSolver, RefusesBoardsBeyondWhatItHolds) {
