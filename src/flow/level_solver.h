@@ -40,6 +40,13 @@ struct SolverLimits {
     // Stop at the first win found instead of proving the fewest moves: for planning during
     // play, where a good answer now beats the best one later.
     bool firstWinOnly = false;
+    // With firstWinOnly, how many boats after the active one the guide plans lines for. Far
+    // ahead finds a first win soonest on most boards; three ahead gets out of the dead ends
+    // that planning every boat leads into on some crowded ones.
+    int guideBoats = 3;
+    // Whether the guide weighs the cubes a spawner's row makes wait (see EstimateDepth). Each
+    // way leads some boards to a win soonest and others into dead ends.
+    bool weighSpawnerRows = true;
 };
 
 struct SolveResult {

@@ -75,6 +75,39 @@ int MostProgressPerMove(const BoardRules& rules, const BoardState& s, bool anyWa
     return std::max(single, group);
 }
 
+// How many times the spawners' cells must be left before `count` cubes of the colour have been
+// let go: a spawner lets its cubes go in order, one each time its cell is left, so the cubes
+// deep in a row cost the ones before them. Each next cube taken from the spawner whose next one
+// costs the fewest (the costs only grow along a row).
+int LeavingsToRelease(const BoardRules& rules, const BoardState& s, Colors colour, int count) {
+    std::array<std::size_t, kRulesMaxSpawners> at{};
+    std::array<std::size_t, kRulesMaxSpawners> spent{};
+    for (int sp = 0; sp < rules.spawnerCount(); ++sp) at[static_cast<std::size_t>(sp)] = s.released[static_cast<std::size_t>(sp)];
+    int total = 0;
+    for (int k = 0; k < count; ++k) {
+        int best = -1;
+        std::size_t bestCost = 0;
+        std::size_t bestAt = 0;
+        for (int sp = 0; sp < rules.spawnerCount(); ++sp) {
+            const auto& cubes = rules.SpawnerCubes(sp);
+            std::size_t i = at[static_cast<std::size_t>(sp)];
+            while (i < cubes.size() && cubes[i] != colour) ++i;
+            if (i >= cubes.size()) continue;
+            std::size_t cost = i + 1 - spent[static_cast<std::size_t>(sp)] - s.released[static_cast<std::size_t>(sp)];
+            if (best < 0 || cost < bestCost) {
+                best = sp;
+                bestCost = cost;
+                bestAt = i;
+            }
+        }
+        if (best < 0) return total + (count - k);
+        total += static_cast<int>(bestCost);
+        spent[static_cast<std::size_t>(best)] += bestCost;
+        at[static_cast<std::size_t>(best)] = bestAt + 1;
+    }
+    return total;
+}
+
 // How many boats the counting bound below assigns lines to.
 constexpr int kBoundBoats = 6;
 
@@ -188,9 +221,11 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine
     std::array<int, kColorCount> available = waiting;
     bool anyWaiting = false;
     for (int w : waiting) anyWaiting = anyWaiting || w > 0;
+    std::array<int, kColorCount> onBoard{};
     for (int i = 0; i < rules.cellCount(); ++i) {
-        if (std::uint8_t v = s.cells[static_cast<std::size_t>(i)]) ++available[static_cast<std::size_t>(CubeColour(v))];
+        if (std::uint8_t v = s.cells[static_cast<std::size_t>(i)]) ++onBoard[static_cast<std::size_t>(CubeColour(v))];
     }
+    for (std::size_t c = 0; c < kColorCount; ++c) available[c] += onBoard[c];
     std::array<int, kColorCount> needed{};
     for (std::size_t b = s.boat; b < boats.size(); ++b) needed[static_cast<std::size_t>(boats[b])] += shortestLine;
     for (int c = 0; c < kColorCount; ++c) {
@@ -214,8 +249,13 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine
             LineNeed need = NeedOf(c, colour);
             int atLeast = std::max(need.drags, (need.drags + need.fills + progress - 1) / progress);
             if (b == s.boat) fewestMoves = std::min(fewestMoves, atLeast);
-            if (need.guide < bestGuide) {
-                bestGuide = need.guide;
+            // Fills the board's own cubes cannot make come from the spawners, each costing the
+            // leavings of its spawner's cell it takes beyond its own.
+            int guide = need.guide;
+            int fromSpawners = need.fills - (onBoard[static_cast<std::size_t>(colour)] - c.cubesOf[static_cast<std::size_t>(colour)]);
+            if (depth.spawnerRows && fromSpawners > 0) guide += std::max(0, LeavingsToRelease(rules, s, colour, fromSpawners) - fromSpawners);
+            if (guide < bestGuide) {
+                bestGuide = guide;
                 bestLine = line;
             }
         }
