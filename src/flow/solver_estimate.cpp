@@ -176,9 +176,13 @@ private:
             for (std::size_t d = 1; d < kColorCount; ++d) {
                 if (d != k) _outsOf[d] += c.singlesOf[d];
             }
+            // A group's cube already in place boards where it stands: it fills nothing else.
+            int inPlace = c.cubesOf[k] - c.singlesOf[k];
+            _groupCubes[k] -= inPlace;
             unsigned newPieces = need.wrongPieces & ~pieces;
             Assign(boat + 1, used | (1u << line), pieces | newPieces,
                    outs + need.wrongSingles + __builtin_popcount(newPieces), std::min(shortestUsed, c.cells));
+            _groupCubes[k] += inPlace;
             for (std::size_t d = 1; d < kColorCount; ++d) {
                 if (d != k) _outsOf[d] -= c.singlesOf[d];
             }

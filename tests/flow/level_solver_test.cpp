@@ -17,6 +17,7 @@
 #include "harbour/boat_controller.h"
 #include "platform/core/game_object.h"
 #include "support/board_fixture.h"
+#include "support/sanitized.h"
 
 namespace {
 using namespace quayside;
@@ -111,17 +112,26 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
         return (seed >> 16) % n;
     };
     int compared = 0;
-    for (int round = 0; round < 120; ++round) {
-        LevelData level = MakeLevel({". . .", ". . .", ". . ."}, {Colors::RED, Colors::BLUE});
+    // Fewer under the sanitizers, whose solver is some twenty times slower.
+    const int rounds = testing_support::kSanitized ? 60 : 240;
+    for (int round = 0; round < rounds; ++round) {
+        // A third boat on every other board: the bound over several boats, a line used twice.
+        std::vector<Colors> boats = {Colors::RED, Colors::BLUE};
+        if (round % 2 == 1) boats.push_back(palette[random(3)]);
+        LevelData level = boats.size() == 2 ? MakeLevel({". . .", ". . .", ". . ."}, boats)
+                                            : MakeLevel({". . . .", ". . . .", ". . . ."}, boats);
         for (auto& line : level.lines) {
             for (auto& cell : line) cell.cube = palette[random(4)];
         }
         if (round % 3 == 1) level.spawners.push_back({{0, 1}, {Colors::RED, Colors::BLUE}});
-        if (round % 3 == 2 && level.lines[1][0].cube != Colors::None && level.lines[1][1].cube != Colors::None) {
-            level.groups.push_back({{{1, 0}, {1, 1}}});
+        // A group within a line, or across two.
+        std::vector<CellRef> group = round % 6 == 2 ? std::vector<CellRef>{{1, 0}, {1, 1}} : std::vector<CellRef>{{0, 2}, {1, 2}};
+        if (round % 3 == 2 && level.at(group[0]).cube != Colors::None && level.at(group[1]).cube != Colors::None) {
+            level.groups.push_back({group});
         }
         SolveResult result = SolveLevel(level);
-        int fewest = FewestByBreadthFirst(level, 5);
+        const int depth = boats.size() == 2 ? 5 : 4;
+        int fewest = FewestByBreadthFirst(level, depth);
         SCOPED_TRACE("round " + std::to_string(round) + ": " + Moves(result));
         if (fewest >= 0) {
             ASSERT_EQ(result.outcome, SolveOutcome::Solved);
@@ -129,10 +139,10 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
             EXPECT_EQ(static_cast<int>(result.moves.size()), fewest);
             ++compared;
         } else if (result.outcome == SolveOutcome::Solved) {
-            EXPECT_GT(static_cast<int>(result.moves.size()), 5);
+            EXPECT_GT(static_cast<int>(result.moves.size()), depth);
         }
     }
-    EXPECT_GE(compared, 15) << "too few winnable boards to say much";
+    EXPECT_GE(compared, rounds / 10) << "too few winnable boards to say much";
 }
 
 TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
