@@ -126,11 +126,26 @@ public:
         : _rules(rules), _s(s), _counts(counts), _waiting(waiting) {
         int boatsLeft = static_cast<int>(rules.boats().size()) - s.boat;
         _boats = std::min(kBoundBoats, boatsLeft);
+        for (int b = 0; b < _boats; ++b) {
+            Colors colour = rules.boats()[static_cast<std::size_t>(s.boat + b)];
+            if (std::find(_colours.begin(), _colours.begin() + _colourCount, colour) == _colours.begin() + _colourCount) {
+                _colours[static_cast<std::size_t>(_colourCount++)] = colour;
+            }
+        }
         for (int id = 1; id <= rules.linkedCubeCount(); ++id) {
             int leader = s.leader[static_cast<std::size_t>(id)];
             if (!leader) continue;
             if (leader != id) ++_shared;
             ++_groupCubes[static_cast<std::size_t>(CubeColour(s.cells[s.where[static_cast<std::size_t>(id)]]))];
+        }
+        // With a group on the board a spawner's cube may fly anywhere (see LandingLines).
+        _spawners = _shared == 0 ? std::min(rules.spawnerCount(), kRulesMaxSpawners) : 0;
+        for (int sp = 0; sp < _spawners; ++sp) {
+            _landing[static_cast<std::size_t>(sp)] = rules.LandingLines(sp);
+            const auto& cubes = rules.SpawnerCubes(sp);
+            for (std::size_t k = s.released[static_cast<std::size_t>(sp)]; k < cubes.size(); ++k) {
+                ++_waitingAt[static_cast<std::size_t>(sp)][static_cast<std::size_t>(cubes[k])];
+            }
         }
     }
 
@@ -150,12 +165,27 @@ private:
     int Cost(int outs) const {
         int fills = 0;
         int ownFills = 0;
-        for (std::size_t c = 0; c < kColorCount; ++c) {
-            int left = std::max(0, _fills[c] - _waiting[c]);
+        // Only the boats' colours have fills.
+        for (int i = 0; i < _colourCount; ++i) {
+            auto c = static_cast<std::size_t>(_colours[static_cast<std::size_t>(i)]);
+            int left = std::max(0, _fills[c] - Released(c));
             fills += left;
             ownFills += std::max(0, left - _groupCubes[c] - _outsOf[c]);
         }
         return std::max({outs, fills - _shared, outs + ownFills});
+    }
+
+    // The fills of the colour that spawners' cubes can make without a drag. Without a group on
+    // the board a spawner's cube lands only in its landing lines, so only those lines' fills
+    // can be its (a line used again counts as one of them, which line is not known); never more
+    // than those fills, so the count grows no faster than the fills as lines are given out.
+    int Released(std::size_t c) const {
+        if (_shared > 0) return _waiting[c];
+        int cubes = 0;
+        for (int sp = 0; sp < _spawners; ++sp) {
+            if ((_landing[static_cast<std::size_t>(sp)] & _linesOf[c]) || _againFills[c] > 0) cubes += _waitingAt[static_cast<std::size_t>(sp)][c];
+        }
+        return std::min(cubes, _landingFills[c] + _againFills[c]);
     }
 
     // `pieces`: the groups already counted among the outs; one drag takes a group out of every
@@ -179,10 +209,17 @@ private:
             // A group's cube already in place boards where it stands: it fills nothing else.
             int inPlace = c.cubesOf[k] - c.singlesOf[k];
             _groupCubes[k] -= inPlace;
+            const std::uint64_t lineBit = line < 64 ? std::uint64_t{1} << line : 0;
+            const std::uint64_t linesBefore = _linesOf[k];
+            const int landingBefore = _landingFills[k];
+            _linesOf[k] |= lineBit;
+            if (LandsIn(lineBit)) _landingFills[k] += need.fills;
             unsigned newPieces = need.wrongPieces & ~pieces;
             Assign(boat + 1, used | (1u << line), pieces | newPieces,
                    outs + need.wrongSingles + __builtin_popcount(newPieces), std::min(shortestUsed, c.cells));
             _groupCubes[k] += inPlace;
+            _linesOf[k] = linesBefore;
+            _landingFills[k] = landingBefore;
             for (std::size_t d = 1; d < kColorCount; ++d) {
                 if (d != k) _outsOf[d] -= c.singlesOf[d];
             }
@@ -191,7 +228,9 @@ private:
         // Again a line an earlier boat took: the shortest is the cheapest to fill.
         if (boat > 0 && shortestUsed != INT_MAX) {
             _fills[k] += shortestUsed;
+            _againFills[k] += shortestUsed;
             Assign(boat + 1, used, pieces, outs, shortestUsed);
+            _againFills[k] -= shortestUsed;
             _fills[k] -= shortestUsed;
         }
     }
@@ -203,7 +242,23 @@ private:
     std::array<int, kColorCount> _fills{};
     std::array<int, kColorCount> _outsOf{};      // single cubes taken out, by colour
     std::array<int, kColorCount> _groupCubes{};  // cubes in groups, by colour
+
+    bool LandsIn(std::uint64_t lineBit) const {
+        for (int sp = 0; sp < _spawners; ++sp) {
+            if (_landing[static_cast<std::size_t>(sp)] & lineBit) return true;
+        }
+        return false;
+    }
+    // Spawners' cubes, while no group is on the board: where each can land and what it holds.
+    int _spawners = 0;
+    std::array<std::uint64_t, kRulesMaxSpawners> _landing{};
+    std::array<std::array<int, kColorCount>, kRulesMaxSpawners> _waitingAt{};
+    std::array<std::uint64_t, kColorCount> _linesOf{};   // lines given to boats of the colour
+    std::array<int, kColorCount> _landingFills{};        // their fills, of those a spawner lands in
+    std::array<int, kColorCount> _againFills{};          // fills of lines used again
     int _boats = 0;
+    std::array<Colors, kBoundBoats> _colours{};  // of those boats, each once
+    int _colourCount = 0;
     int _shared = 0;
     int _best = INT_MAX;
 };

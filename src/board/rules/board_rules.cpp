@@ -76,6 +76,21 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
         r._spawnerAt[static_cast<std::size_t>(at)] = static_cast<int>(s);
         r._spawnerCubes.push_back(spawner.cubes);
     }
+    for (std::size_t sp = 0; sp < r._spawnerCubes.size(); ++sp) {
+        BoardPoint from = r._spawnerPoints[sp];
+        auto distance = [&](int cell) {
+            BoardPoint c = r._points[static_cast<std::size_t>(cell)];
+            return std::hypot(static_cast<double>(c.x) - from.x, static_cast<double>(c.z) - from.z);
+        };
+        double own = distance(r.CellNumber(level.spawners[sp].cell));
+        std::uint64_t lines = 0;
+        for (std::size_t line = 0; line < r._lines.size() && line < 64; ++line) {
+            for (int cell : r._lines[line]) {
+                if (distance(cell) < own + kTieUnits) lines |= std::uint64_t{1} << line;
+            }
+        }
+        r._landingLines.push_back(lines);
+    }
     for (std::size_t g = 0; g < level.groups.size(); ++g) {
         for (CellRef home : level.groups[g].cubes) {
             int at = r.CellNumber(home);
