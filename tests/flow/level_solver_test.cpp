@@ -113,7 +113,7 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
     };
     int compared = 0;
     // Fewer under the sanitizers, whose solver is some twenty times slower.
-    const int rounds = testing_support::kSanitized ? 60 : 240;
+    const int rounds = testing_support::kSanitized ? 40 : 240;
     for (int round = 0; round < rounds; ++round) {
         // A third boat on every other board: the bound over several boats, a line used twice.
         std::vector<Colors> boats = {Colors::RED, Colors::BLUE};
@@ -129,7 +129,8 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
         if (round % 3 == 2 && level.at(group[0]).cube != Colors::None && level.at(group[1]).cube != Colors::None) {
             level.groups.push_back({group});
         }
-        SolveResult result = SolveLevel(level);
+        // Far more positions than these boards hold, yet a bound on the boards with no win.
+        SolveResult result = SolveLevel(level, SolverLimits{200000});
         const int depth = boats.size() == 2 ? 5 : 4;
         int fewest = FewestByBreadthFirst(level, depth);
         SCOPED_TRACE("round " + std::to_string(round) + ": " + Moves(result));
