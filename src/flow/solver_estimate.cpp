@@ -136,8 +136,19 @@ public:
             int leader = s.leader[static_cast<std::size_t>(id)];
             if (!leader) continue;
             if (leader != id) ++_shared;
-            ++_groupCubes[static_cast<std::size_t>(CubeColour(s.cells[s.where[static_cast<std::size_t>(id)]]))];
+            int group = 0;
+            while (group < _groupCount && _groupLeader[static_cast<std::size_t>(group)] != leader) ++group;
+            if (group == _groupCount) _groupLeader[static_cast<std::size_t>(_groupCount++)] = leader;
+            int cell = s.where[static_cast<std::size_t>(id)];
+            _linked[static_cast<std::size_t>(_linkedCount++)] = {group, rules.LineOf(cell), CubeColour(s.cells[static_cast<std::size_t>(cell)])};
         }
+        for (int k = 0; k < _linkedCount; ++k) {
+            LinkedCube& cube = _linked[static_cast<std::size_t>(k)];
+            for (int i = 0; i < _colourCount; ++i) {
+                if (_colours[static_cast<std::size_t>(i)] == cube.colour) cube.boatColour = i;
+            }
+        }
+        _lineColour.fill(Colors::None);
         // With a group on the board a spawner's cube may fly anywhere (see LandingLines).
         _spawners = _shared == 0 ? std::min(rules.spawnerCount(), kRulesMaxSpawners) : 0;
         for (int sp = 0; sp < _spawners; ++sp) {
@@ -162,15 +173,49 @@ private:
     // of their own, and a fill of a colour that no cube taken out has, nor a group nor a
     // spawner, is a drag of its own too (a cube taken out fills at most one cell of its own
     // colour on the way); or, for groups, the fills by drags less what groups share.
-    int Cost(int outs) const {
+    //
+    // A group's cubes fill for the group's drags: one drag that is counted among the outs
+    // already, or one more. A cube in place (in a line given to its colour) fills nothing
+    // else: it boards where it stands.
+    int Cost(int outs, unsigned pieces) const {
         int fills = 0;
-        int ownFills = 0;
-        // Only the boats' colours have fills.
+        std::array<int, kBoundBoats> left{};  // per boat colour: fills no spawner makes, less the cubes taken out
         for (int i = 0; i < _colourCount; ++i) {
             auto c = static_cast<std::size_t>(_colours[static_cast<std::size_t>(i)]);
-            int left = std::max(0, _fills[c] - Released(c));
-            fills += left;
-            ownFills += std::max(0, left - _groupCubes[c] - _outsOf[c]);
+            int l = std::max(0, _fills[c] - Released(c));
+            fills += l;
+            left[static_cast<std::size_t>(i)] = l - _outsOf[c];
+        }
+        // What each group's cubes not in place can fill, by boat colour; the groups dragged out
+        // fill for free.
+        std::array<std::array<int, kBoundBoats>, kRulesMaxLinkedCubes> can{};
+        for (int k = 0; k < _linkedCount; ++k) {
+            const LinkedCube& cube = _linked[static_cast<std::size_t>(k)];
+            if (cube.boatColour < 0 || _lineColour[static_cast<std::size_t>(cube.line)] == cube.colour) continue;
+            ++can[static_cast<std::size_t>(cube.group)][static_cast<std::size_t>(cube.boatColour)];
+        }
+        std::array<int, kRulesMaxLinkedCubes> others{};  // the groups not dragged out
+        int otherCount = 0;
+        for (int g = 0; g < _groupCount; ++g) {
+            bool out = (pieces >> _groupLeader[static_cast<std::size_t>(g)]) & 1u;
+            // Past a few groups, every one fills for free: fewer ways to weigh.
+            if (out || _groupCount > kWeighedGroups) {
+                for (int i = 0; i < _colourCount; ++i) left[static_cast<std::size_t>(i)] -= can[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)];
+            } else {
+                others[static_cast<std::size_t>(otherCount++)] = g;
+            }
+        }
+        int ownFills = INT_MAX;
+        for (unsigned used = 0; used < (1u << otherCount); ++used) {
+            int cost = __builtin_popcount(used);
+            for (int i = 0; i < _colourCount; ++i) {
+                int l = left[static_cast<std::size_t>(i)];
+                for (int j = 0; j < otherCount; ++j) {
+                    if ((used >> j) & 1u) l -= can[static_cast<std::size_t>(others[static_cast<std::size_t>(j)])][static_cast<std::size_t>(i)];
+                }
+                cost += std::max(0, l);
+            }
+            ownFills = std::min(ownFills, cost);
         }
         return std::max({outs, fills - _shared, outs + ownFills});
     }
@@ -191,9 +236,10 @@ private:
     // `pieces`: the groups already counted among the outs; one drag takes a group out of every
     // line it stands in.
     void Assign(int boat, unsigned used, unsigned pieces, int outs, int shortestUsed) {
-        if (Cost(outs) >= _best) return;  // the costs only grow
+        int cost = Cost(outs, pieces);
+        if (cost >= _best) return;  // the costs only grow
         if (boat == _boats) {
-            _best = Cost(outs);
+            _best = cost;
             return;
         }
         Colors colour = _rules.boats()[static_cast<std::size_t>(_s.boat + boat)];
@@ -206,9 +252,7 @@ private:
             for (std::size_t d = 1; d < kColorCount; ++d) {
                 if (d != k) _outsOf[d] += c.singlesOf[d];
             }
-            // A group's cube already in place boards where it stands: it fills nothing else.
-            int inPlace = c.cubesOf[k] - c.singlesOf[k];
-            _groupCubes[k] -= inPlace;
+            _lineColour[static_cast<std::size_t>(line)] = colour;
             const std::uint64_t lineBit = line < 64 ? std::uint64_t{1} << line : 0;
             const std::uint64_t linesBefore = _linesOf[k];
             const int landingBefore = _landingFills[k];
@@ -217,7 +261,7 @@ private:
             unsigned newPieces = need.wrongPieces & ~pieces;
             Assign(boat + 1, used | (1u << line), pieces | newPieces,
                    outs + need.wrongSingles + __builtin_popcount(newPieces), std::min(shortestUsed, c.cells));
-            _groupCubes[k] += inPlace;
+            _lineColour[static_cast<std::size_t>(line)] = Colors::None;
             _linesOf[k] = linesBefore;
             _landingFills[k] = landingBefore;
             for (std::size_t d = 1; d < kColorCount; ++d) {
@@ -241,7 +285,19 @@ private:
     const std::array<int, kColorCount>& _waiting;
     std::array<int, kColorCount> _fills{};
     std::array<int, kColorCount> _outsOf{};      // single cubes taken out, by colour
-    std::array<int, kColorCount> _groupCubes{};  // cubes in groups, by colour
+    // The linked cubes: their group, line and colour.
+    struct LinkedCube {
+        int group = 0;
+        int line = 0;
+        Colors colour = Colors::None;
+        int boatColour = -1;  // its colour's place among the boats' colours, -1 when none
+    };
+    static constexpr int kWeighedGroups = 4;
+    std::array<LinkedCube, kRulesMaxLinkedCubes> _linked{};
+    int _linkedCount = 0;
+    std::array<int, kRulesMaxLinkedCubes> _groupLeader{};  // per group
+    int _groupCount = 0;
+    std::array<Colors, 32> _lineColour{};  // per line: the colour of the boat it is given to first
 
     bool LandsIn(std::uint64_t lineBit) const {
         for (int sp = 0; sp < _spawners; ++sp) {

@@ -62,7 +62,9 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
             r._points.push_back({LineX(level, line), CellZ(level, cell)});
             r._startContent.push_back(layout.cube == Colors::None ? 0 : Content(layout.cube, 0));
         }
-        if (!numbers.empty()) r._lines.push_back(std::move(numbers));
+        if (numbers.empty()) continue;
+        for (std::size_t k = 0; k < numbers.size(); ++k) r._lineOf.push_back(static_cast<int>(r._lines.size()));
+        r._lines.push_back(std::move(numbers));
     }
     if (r._cellCount == 0 || level.spawners.size() > kRulesMaxSpawners) return std::nullopt;
     if (level.boatColors.size() > kRulesMaxBoats) return std::nullopt;

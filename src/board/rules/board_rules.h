@@ -76,6 +76,7 @@ public:
     int cellCount() const { return _cellCount; }
     int lineCount() const { return static_cast<int>(_lines.size()); }
     const std::vector<int>& LineCells(int line) const { return _lines[static_cast<std::size_t>(line)]; }
+    int LineOf(int cell) const { return _lineOf[static_cast<std::size_t>(cell)]; }  // in the model's order of lines
     CellRef Ref(int cell) const { return _refs[static_cast<std::size_t>(cell)]; }
     BoardPoint Point(int cell) const { return _points[static_cast<std::size_t>(cell)]; }
     int CellNumber(CellRef ref) const;
@@ -135,6 +136,7 @@ private:
     std::vector<BoardPoint> _points;
     std::vector<std::vector<int>> _cellAt;  // [line][cell] -> number, or kNoCell
     std::vector<std::vector<int>> _lines;   // numbers of each line's cells, in cell order
+    std::vector<int> _lineOf;               // per cell: its line in _lines
     std::vector<int> _spawnerAt;            // per cell: its spawner, or -1
     std::vector<std::vector<Colors>> _spawnerCubes;
     std::vector<BoardPoint> _spawnerPoints;
