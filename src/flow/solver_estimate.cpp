@@ -186,6 +186,11 @@ private:
             fills += l;
             left[static_cast<std::size_t>(i)] = l - _outsOf[c];
         }
+        if (_groupCount == 0) {
+            int own = 0;
+            for (int i = 0; i < _colourCount; ++i) own += std::max(0, left[static_cast<std::size_t>(i)]);
+            return std::max({outs, fills - _shared, outs + own});
+        }
         // What each group's cubes not in place can fill, by boat colour; the groups dragged out
         // fill for free.
         std::array<std::array<int, kBoundBoats>, kRulesMaxLinkedCubes> can{};
