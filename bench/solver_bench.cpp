@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "board/rules/board_rules.h"
+#include "flow/level_file.h"
 #include "flow/level_solver.h"
 
 namespace {
@@ -139,9 +140,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     auto path = [&](const char* name) { return (folder / name).string(); };
 
+    CatalogueLoad catalogue = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
+    const int levels = catalogue.catalogue ? static_cast<int>(catalogue.catalogue->levels.size()) : 0;
+    const std::string ofLevels = Format("%.0f of ", levels) + std::to_string(levels);
     std::printf("%-34s %-22s %-40s %s\n", "figure", "this run", "baseline (same run)", "goal");
     std::filesystem::remove(path("autoplay.json"));
-    Run autoplay = RunBinary(binary, {"--headless", "--autoplay", "--levels-to-play", "32", "--prefs", path("autoplay.json")},
+    Run autoplay = RunBinary(binary,
+                             {"--headless", "--autoplay", "--levels-to-play", std::to_string(levels), "--prefs", path("autoplay.json")},
                              path("autoplay.txt"));
     double simulated = SimulatedSeconds(autoplay.out);
     std::filesystem::remove(path("alone.json"));
@@ -151,7 +156,7 @@ int main(int argc, char** argv) {
     Row("autoplay, catalogue", Format("%.0fx real time", simulated / autoplay.seconds),
         Format("game alone %.0fx (%.2f of it)", simulated / alone.seconds, alone.seconds / autoplay.seconds),
         ">= 1000x");
-    Row("autoplay, levels won", Format("%.0f of 32", won), "", "32 of 32");
+    Row("autoplay, levels won", Format("%.0f of ", won) + std::to_string(levels), "", ofLevels.c_str());
     double extraMegabytes = static_cast<double>(autoplay.peakKilobytes - alone.peakKilobytes) / 1024.0;
     Row("autoplay, peak memory (VmHWM)", Format("%.1f MB", static_cast<double>(autoplay.peakKilobytes) / 1024.0),
         Format("game alone %.1f MB (+%.1f MB)", static_cast<double>(alone.peakKilobytes) / 1024.0, extraMegabytes),
@@ -162,7 +167,8 @@ int main(int argc, char** argv) {
     Row("levels check --solve", Format("%.1f s", solve.seconds),
         Format("levels check %.2f s (x%.0f)", check.seconds, solve.seconds / std::max(check.seconds, 1e-3)),
         "every level proven");
-    Row("levels proven fewest", Format("%.0f of 32", Count(solve.out, "fewest possible")), "", "32 of 32");
+    Row("levels proven fewest", Format("%.0f of ", Count(solve.out, "fewest possible")) + std::to_string(levels), "",
+        ofLevels.c_str());
 
     LevelData big = Generated12By12();
     auto begin = Clock::now();

@@ -30,10 +30,17 @@ constexpr double kTapPause = 0.5;       // between taps on a popup, as a person 
 constexpr double kReadPause = 0.05;     // between readings of the board while it settles
 // Positions a frame's slice of the search tries: a few milliseconds on the development machine.
 constexpr int kSearchSlice = 4000;
-// A quick first search that stops at its first win, then, when it finds none, the checker's
-// own search: the first-win dive misses wins on some crowded boards that the full one finds.
-constexpr SolverLimits kQuickSearch{20000, true};
-constexpr SolverLimits kFullSearch{800000, false};
+// The searches tried in turn until one finds a win. Each guide finds a first win soonest on
+// some boards and runs into dead ends on others, so short tries of several come first: one
+// planning every boat to come and weighing the spawners' rows, one looking three boats ahead
+// without the rows; then longer ones, and last the checker's own search.
+constexpr SolverLimits kSearches[] = {
+    {10000, true, kRulesMaxBoats, true},
+    {10000, true, 3, false},
+    {200000, true, 3, true},
+    {1000000, true, 3, false},
+    {800000, false},
+};
 
 ScriptCommand Drag(CellRef from, CellRef to) {
     ScriptCommand c;
@@ -198,8 +205,8 @@ void Autoplayer::Plan(engine::Engine& engine) {
     }
     _plan.reset();
     _searchedBoard = *board;
-    _search.emplace(*board, kQuickSearch);
-    _quickSearch = true;
+    _searchIndex = 0;
+    _search.emplace(*board, kSearches[0]);
     Search();
 }
 
@@ -207,9 +214,8 @@ void Autoplayer::Search() {
     if (!_search->Advance(kSearchSlice)) return;
     SolveResult result = _search->result();
     _search.reset();
-    if (result.outcome != SolveOutcome::Solved && _quickSearch) {
-        _search.emplace(*_searchedBoard, kFullSearch);
-        _quickSearch = false;
+    if (result.outcome != SolveOutcome::Solved && ++_searchIndex < std::size(kSearches)) {
+        _search.emplace(*_searchedBoard, kSearches[_searchIndex]);
         return;
     }
     if (result.outcome != SolveOutcome::Solved || result.moves.empty()) return;  // nothing to do: the level plays out

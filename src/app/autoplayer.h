@@ -63,7 +63,7 @@ private:
     std::optional<Course> _plan;
     std::optional<LevelSearch> _search;  // the search under way, a slice a frame
     std::optional<LevelData> _searchedBoard;
-    bool _quickSearch = false;
+    std::size_t _searchIndex = 0;  // which of the searches in turn is under way
 
     int _levelsToPlay = 0;
     std::vector<AutoplayRow> _rows;

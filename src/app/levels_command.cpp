@@ -1,6 +1,7 @@
 #include "app/levels_command.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,8 @@ std::string DifficultyText(const LevelDifficulty& d) {
     std::snprintf(branching, sizeof branching, "%.1f", static_cast<double>(d.branching));
     std::string text = "difficulty " + Seconds(d.score) + ": " + Counted(d.moves, "move") +
                        (d.isFewest ? " (fewest)" : " (best found)") + ", " + Counted(d.positions, "position") +
-                       " searched, " + (d.isFewest ? std::string("branching ") + branching : "search cut off") + ", ";
+                       " searched, " + (d.isFewest ? std::string("branching ") + branching : "search cut off") + ", " +
+                       std::to_string(static_cast<int>(std::lround(100.0 * static_cast<double>(d.deadEnds)))) + "% dead ends, ";
     text += d.spareMoves >= 0 ? Counted(d.spareMoves, "spare move") : std::string("no move budget");
     text += ", ";
     text += d.spareSeconds >= 0.0f ? Seconds(d.spareSeconds) + " spare seconds" : std::string("no clock");

@@ -12,6 +12,7 @@ LevelDifficulty MeasureDifficulty(const LevelData& level, const SolveResult& res
     d.positions = result.positions;
     double positions = std::max(1, result.positions);
     d.branching = d.moves > 0 ? static_cast<float>(std::pow(positions, 1.0 / d.moves)) : 0.0f;
+    d.deadEnds = result.expanded > 0 ? static_cast<float>(result.deadEnds) / static_cast<float>(result.expanded) : 0.0f;
     double pressure = 0.0;
     if (level.moveCount > 0) {
         d.spareMoves = level.moveCount - d.moves;

@@ -14,6 +14,9 @@ struct LevelDifficulty {
     // power of 1 / moves. Near 1, the way is forced; large, there are many moves to choose from.
     // Meaningful only when isFewest: a search cut off at its limit says nothing of the rest.
     float branching = 0.0f;
+    // The share of the positions the search looked into that were dead ends (see SolveResult):
+    // high, most ways through the board run into a wall; low, most keep going.
+    float deadEnds = 0.0f;
     int spareMoves = -1;        // moveCount minus moves; -1 without a move budget
     float spareSeconds = -1.0f; // the clock minus the win's estimated play time; -1 without a clock
     // One figure for the curve: moves, raised by up to half for each budget as it tightens

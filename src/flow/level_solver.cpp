@@ -224,20 +224,23 @@ struct LevelSearch::Impl {
         StartPass(Pass::Dive);
     }
 
-    // The passes in turn, each with its share of the work: the dive for a first win, the guided
-    // pass for shorter ones, A* for the proof.
-    enum class Pass { Dive, Guided, Proof };
+    // The passes in turn, each with its share of the work: the dive for a first win, a second
+    // dive with the other guide when the first finds none (each guide runs into dead ends on
+    // some boards that the other gets through), the guided pass for shorter wins, A* for the
+    // proof.
+    enum class Pass { Dive, OtherDive, Guided, Proof };
 
-    // For a first win only, the guide plans lines for every boat to come: it finds one soonest.
-    // Otherwise it looks three boats ahead, which leads the passes to shorter wins; the proof
-    // needs the full bound.
+    // For a first win only, the guide plans lines as far ahead as the caller asks. Otherwise it
+    // looks three boats ahead, which leads the passes to shorter wins; the proof needs the full
+    // bound.
     EstimateDepth Depth() const {
-        if (limit.firstWinOnly) return {kRulesMaxBoats, false};
-        return {3, pass == Pass::Proof};
+        if (limit.firstWinOnly) return {limit.guideBoats, false, spawnerRows};
+        return {3, pass == Pass::Proof, spawnerRows};
     }
 
-    // The dive goes on until its first win (or the end of the work); of what is left then, the
-    // guided pass takes a third and the proof the rest.
+    // A first win only: the dive has all the work. Otherwise the dive has a quarter; without a
+    // win by then the other dive goes on to three quarters; of what is left after the first win,
+    // the guided pass takes a third and the proof the rest.
     int WorkLimit() const { return passEnd; }
 
     void StartPass(Pass next) {
@@ -246,9 +249,21 @@ struct LevelSearch::Impl {
         table.Clear();
         open = {};
         pass = next;
-        passEnd = pass == Pass::Guided && !limit.firstWinOnly ? tries + (limit.maxPositions - tries) / 3 : limit.maxPositions;
+        const int all = limit.maxPositions;
+        if (limit.firstWinOnly || pass == Pass::Proof) {
+            passEnd = all;
+        } else if (pass == Pass::Dive) {
+            passEnd = all / 4;
+        } else if (pass == Pass::OtherDive) {
+            passEnd = all / 4 * 3;
+        } else {
+            passEnd = tries + (all - tries) / 3;
+        }
+        // The guided pass and the proof keep the guide of the dive that won.
+        if (pass == Pass::Dive) spawnerRows = limit.weighSpawnerRows;
+        if (pass == Pass::OtherDive) spawnerRows = !limit.weighSpawnerRows;
         // Without a win yet, the guided pass keeps leaning towards closing lines.
-        isDiving = pass == Pass::Dive || (pass == Pass::Guided && bestMoves == INT_MAX);
+        isDiving = pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && bestMoves == INT_MAX);
         Estimate e = Evaluate(*rules, start, shortestLine, Depth(), counts);
         if (!e.isDead && Fits(0, startSeconds, e, start.boat)) {
             Node node;
@@ -276,10 +291,11 @@ struct LevelSearch::Impl {
                     Finish(false);
                     break;
                 }
-                StartPass(pass == Pass::Dive ? Pass::Guided : Pass::Proof);
+                bool won = bestMoves != INT_MAX;
+                StartPass(pass == Pass::Dive && !won ? Pass::OtherDive : pass == Pass::Guided || !won ? Pass::Proof : Pass::Guided);
                 continue;
             }
-            if (pass == Pass::Dive && bestMoves != INT_MAX) {
+            if ((pass == Pass::Dive || pass == Pass::OtherDive) && bestMoves != INT_MAX) {
                 StartPass(Pass::Guided);
                 continue;
             }
@@ -299,6 +315,8 @@ struct LevelSearch::Impl {
     void Finish(bool exhausted) {
         done = true;
         result.positions = std::min(tries, limit.maxPositions);
+        result.expanded = expanded;
+        result.deadEnds = deadEnds;
         if (bestMoves == INT_MAX) {
             result.outcome = exhausted ? SolveOutcome::Unwinnable : SolveOutcome::GaveUp;
         } else {
@@ -317,6 +335,7 @@ struct LevelSearch::Impl {
         const Node parent = store->node(index);
         const int moves = parent.moves + 1;
         const int cellCount = rules->cellCount();
+        bool leadsOn = false;
         for (int a = 0; a < cellCount; ++a) {
             std::uint8_t v = from.cells[static_cast<std::size_t>(a)];
             if (!v || !rules->IsLeader(from, a)) continue;
@@ -332,20 +351,33 @@ struct LevelSearch::Impl {
                 if (r == PlayOutcome::Lost || r == PlayOutcome::Unsure) continue;
                 float after = parent.seconds + DragSecondsBetween(a, b) + static_cast<float>(boardings) * kSolverBoardingSeconds;
                 if (r == PlayOutcome::Won) {
+                    leadsOn = true;
                     RecordWin(index, a, b, moves, after);
                     continue;
                 }
-                Estimate e = Evaluate(*rules, next, shortestLine, Depth(), counts);
-                if (e.isDead || !Fits(moves, after, e, next.boat)) continue;
                 Node node;
                 node.parent = index;
                 node.moves = static_cast<std::uint16_t>(moves);
                 node.seconds = after;
                 node.from = static_cast<std::uint8_t>(a);
                 node.to = static_cast<std::uint8_t>(b);
-                Add(next, node, e);
+                // A position reached as well before needs no estimate: most are.
+                int added = Reserve(next, node);
+                if (added < 0) {
+                    leadsOn = true;
+                    continue;
+                }
+                Estimate e = Evaluate(*rules, next, shortestLine, Depth(), counts);
+                if (e.isDead || !Fits(moves, after, e, next.boat)) {
+                    store->DropLast();
+                    continue;
+                }
+                leadsOn = true;
+                Keep(added, node, e);
             }
         }
+        ++expanded;
+        if (!leadsOn) ++deadEnds;
     }
 
     float DragSecondsBetween(int from, int to) const {
@@ -391,21 +423,33 @@ struct LevelSearch::Impl {
         return known != index && known >= 0 && Dominates(store->node(known), store->node(index));
     }
 
-    void Add(const BoardState& s, Node node, const Estimate& e) {
+    void Add(const BoardState& s, const Node& node, const Estimate& e) {
+        int index = Reserve(s, node);
+        if (index >= 0) Keep(index, node, e);
+    }
+
+    // Room for the position at the end of the store, unless the table holds it reached as well
+    // (-1). The room is the last until Keep or DropLast.
+    int Reserve(const BoardState& s, const Node& node) {
         int index = store->Append();
         std::uint8_t* key = store->key(index);
         packer->Pack(s, key);
-        std::uint64_t hash = packer->Hash(key);
-        PositionTable::Slot& slot = table.Find(*store, packer->size(), key, hash);
-        if (slot.index >= 0 && Dominates(store->node(slot.index), node)) {
+        reservedHash = packer->Hash(key);
+        reservedSlot = &table.Find(*store, packer->size(), key, reservedHash);
+        if (reservedSlot->index >= 0 && Dominates(store->node(reservedSlot->index), node)) {
             store->DropLast();
-            return;
+            return -1;
         }
+        return index;
+    }
+
+    void Keep(int index, const Node& node, const Estimate& e) {
         store->node(index) = node;
         // Neither better nor worse (fewer moves but more time, under a time budget): both are
         // searched, the table keeping the one it had.
-        if (slot.index < 0 || Dominates(node, store->node(slot.index))) table.Fill(slot, hash, index);
-        if (pass == Pass::Dive) {
+        PositionTable::Slot& slot = *reservedSlot;
+        if (slot.index < 0 || Dominates(node, store->node(slot.index))) table.Fill(slot, reservedHash, index);
+        if (pass == Pass::Dive || pass == Pass::OtherDive) {
             open.push(Open::Of(node.moves + e.diveGuide, e.diveGuide, index));
         } else if (pass == Pass::Guided) {
             int guide = isDiving ? e.diveGuide : e.guide;
@@ -427,13 +471,18 @@ struct LevelSearch::Impl {
     float startSeconds = 0.0f;
     Pass pass = Pass::Dive;
     int passEnd = 0;
+    bool spawnerRows = true;  // the guide of the pass under way
 
     std::optional<PositionStore> store;
     PositionTable table;
+    PositionTable::Slot* reservedSlot = nullptr;  // between Reserve and Keep
+    std::uint64_t reservedHash = 0;
     std::vector<LineCounts> counts;  // scratch for Evaluate
     std::priority_queue<Open> open;
     bool isDiving = true;
     int tries = 0;
+    int expanded = 0;
+    int deadEnds = 0;
     int bestMoves = INT_MAX;
     float bestSeconds = 0.0f;
     std::vector<SolverMove> bestPath;

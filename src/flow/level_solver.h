@@ -40,6 +40,13 @@ struct SolverLimits {
     // Stop at the first win found instead of proving the fewest moves: for planning during
     // play, where a good answer now beats the best one later.
     bool firstWinOnly = false;
+    // With firstWinOnly, how many boats after the active one the guide plans lines for. Far
+    // ahead finds a first win soonest on most boards; three ahead gets out of the dead ends
+    // that planning every boat leads into on some crowded ones.
+    int guideBoats = 3;
+    // Whether the guide weighs the cubes a spawner's row makes wait (see EstimateDepth). Each
+    // way leads some boards to a win soonest and others into dead ends.
+    bool weighSpawnerRows = true;
 };
 
 struct SolveResult {
@@ -48,6 +55,11 @@ struct SolveResult {
     float estimatedSeconds = 0.0f;  // play time of `moves` from the level's start, by the estimate below
     bool isFewest = false;          // the search was exhaustive, so no shorter sequence wins
     int positions = 0;              // positions tried
+    // Positions whose moves the search tried, all passes together, and how many of them were
+    // dead ends: every move from them led nowhere (a loss, a position that cannot be won within
+    // the budgets, or one that cannot beat the win already in hand).
+    int expanded = 0;
+    int deadEnds = 0;
 };
 
 // Timings measured in the headless game at 60 frames a second (a one-move level per board

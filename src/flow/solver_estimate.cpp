@@ -75,6 +75,39 @@ int MostProgressPerMove(const BoardRules& rules, const BoardState& s, bool anyWa
     return std::max(single, group);
 }
 
+// How many times the spawners' cells must be left before `count` cubes of the colour have been
+// let go: a spawner lets its cubes go in order, one each time its cell is left, so the cubes
+// deep in a row cost the ones before them. Each next cube taken from the spawner whose next one
+// costs the fewest (the costs only grow along a row).
+int LeavingsToRelease(const BoardRules& rules, const BoardState& s, Colors colour, int count) {
+    std::array<std::size_t, kRulesMaxSpawners> at{};
+    std::array<std::size_t, kRulesMaxSpawners> spent{};
+    for (int sp = 0; sp < rules.spawnerCount(); ++sp) at[static_cast<std::size_t>(sp)] = s.released[static_cast<std::size_t>(sp)];
+    int total = 0;
+    for (int k = 0; k < count; ++k) {
+        int best = -1;
+        std::size_t bestCost = 0;
+        std::size_t bestAt = 0;
+        for (int sp = 0; sp < rules.spawnerCount(); ++sp) {
+            const auto& cubes = rules.SpawnerCubes(sp);
+            std::size_t i = at[static_cast<std::size_t>(sp)];
+            while (i < cubes.size() && cubes[i] != colour) ++i;
+            if (i >= cubes.size()) continue;
+            std::size_t cost = i + 1 - spent[static_cast<std::size_t>(sp)] - s.released[static_cast<std::size_t>(sp)];
+            if (best < 0 || cost < bestCost) {
+                best = sp;
+                bestCost = cost;
+                bestAt = i;
+            }
+        }
+        if (best < 0) return total + (count - k);
+        total += static_cast<int>(bestCost);
+        spent[static_cast<std::size_t>(best)] += bestCost;
+        at[static_cast<std::size_t>(best)] = bestAt + 1;
+    }
+    return total;
+}
+
 // How many boats the counting bound below assigns lines to.
 constexpr int kBoundBoats = 6;
 
@@ -93,8 +126,37 @@ public:
         : _rules(rules), _s(s), _counts(counts), _waiting(waiting) {
         int boatsLeft = static_cast<int>(rules.boats().size()) - s.boat;
         _boats = std::min(kBoundBoats, boatsLeft);
+        for (int b = 0; b < _boats; ++b) {
+            Colors colour = rules.boats()[static_cast<std::size_t>(s.boat + b)];
+            if (std::find(_colours.begin(), _colours.begin() + _colourCount, colour) == _colours.begin() + _colourCount) {
+                _colours[static_cast<std::size_t>(_colourCount++)] = colour;
+            }
+        }
         for (int id = 1; id <= rules.linkedCubeCount(); ++id) {
-            if (s.leader[static_cast<std::size_t>(id)] && s.leader[static_cast<std::size_t>(id)] != id) ++_shared;
+            int leader = s.leader[static_cast<std::size_t>(id)];
+            if (!leader) continue;
+            if (leader != id) ++_shared;
+            int group = 0;
+            while (group < _groupCount && _groupLeader[static_cast<std::size_t>(group)] != leader) ++group;
+            if (group == _groupCount) _groupLeader[static_cast<std::size_t>(_groupCount++)] = leader;
+            int cell = s.where[static_cast<std::size_t>(id)];
+            _linked[static_cast<std::size_t>(_linkedCount++)] = {group, rules.LineOf(cell), CubeColour(s.cells[static_cast<std::size_t>(cell)])};
+        }
+        for (int k = 0; k < _linkedCount; ++k) {
+            LinkedCube& cube = _linked[static_cast<std::size_t>(k)];
+            for (int i = 0; i < _colourCount; ++i) {
+                if (_colours[static_cast<std::size_t>(i)] == cube.colour) cube.boatColour = i;
+            }
+        }
+        _lineColour.fill(Colors::None);
+        // With a group on the board a spawner's cube may fly anywhere (see LandingLines).
+        _spawners = _shared == 0 ? std::min(rules.spawnerCount(), kRulesMaxSpawners) : 0;
+        for (int sp = 0; sp < _spawners; ++sp) {
+            _landing[static_cast<std::size_t>(sp)] = rules.LandingLines(sp);
+            const auto& cubes = rules.SpawnerCubes(sp);
+            for (std::size_t k = s.released[static_cast<std::size_t>(sp)]; k < cubes.size(); ++k) {
+                ++_waitingAt[static_cast<std::size_t>(sp)][static_cast<std::size_t>(cubes[k])];
+            }
         }
     }
 
@@ -107,18 +169,82 @@ public:
     }
 
 private:
-    int Cost(int outs) const {
+    // Two ways to count, the larger holding. The drags that take single cubes out are drags
+    // of their own, and a fill of a colour that no cube taken out has, nor a group nor a
+    // spawner, is a drag of its own too (a cube taken out fills at most one cell of its own
+    // colour on the way); or, for groups, the fills by drags less what groups share.
+    //
+    // A group's cubes fill for the group's drags: one drag that is counted among the outs
+    // already, or one more. A cube in place (in a line given to its colour) fills nothing
+    // else: it boards where it stands.
+    int Cost(int outs, unsigned pieces) const {
         int fills = 0;
-        for (int c = 0; c < kColorCount; ++c) fills += std::max(0, _fills[static_cast<std::size_t>(c)] - _waiting[static_cast<std::size_t>(c)]);
-        return std::max(outs, fills - _shared);
+        std::array<int, kBoundBoats> left{};  // per boat colour: fills no spawner makes, less the cubes taken out
+        for (int i = 0; i < _colourCount; ++i) {
+            auto c = static_cast<std::size_t>(_colours[static_cast<std::size_t>(i)]);
+            int l = std::max(0, _fills[c] - Released(c));
+            fills += l;
+            left[static_cast<std::size_t>(i)] = l - _outsOf[c];
+        }
+        if (_groupCount == 0) {
+            int own = 0;
+            for (int i = 0; i < _colourCount; ++i) own += std::max(0, left[static_cast<std::size_t>(i)]);
+            return std::max({outs, fills - _shared, outs + own});
+        }
+        // What each group's cubes not in place can fill, by boat colour; the groups dragged out
+        // fill for free.
+        std::array<std::array<int, kBoundBoats>, kRulesMaxLinkedCubes> can{};
+        for (int k = 0; k < _linkedCount; ++k) {
+            const LinkedCube& cube = _linked[static_cast<std::size_t>(k)];
+            if (cube.boatColour < 0 || _lineColour[static_cast<std::size_t>(cube.line)] == cube.colour) continue;
+            ++can[static_cast<std::size_t>(cube.group)][static_cast<std::size_t>(cube.boatColour)];
+        }
+        std::array<int, kRulesMaxLinkedCubes> others{};  // the groups not dragged out
+        int otherCount = 0;
+        for (int g = 0; g < _groupCount; ++g) {
+            bool out = (pieces >> _groupLeader[static_cast<std::size_t>(g)]) & 1u;
+            // Past a few groups, every one fills for free: fewer ways to weigh.
+            if (out || _groupCount > kWeighedGroups) {
+                for (int i = 0; i < _colourCount; ++i) left[static_cast<std::size_t>(i)] -= can[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)];
+            } else {
+                others[static_cast<std::size_t>(otherCount++)] = g;
+            }
+        }
+        int ownFills = INT_MAX;
+        for (unsigned used = 0; used < (1u << otherCount); ++used) {
+            int cost = __builtin_popcount(used);
+            for (int i = 0; i < _colourCount; ++i) {
+                int l = left[static_cast<std::size_t>(i)];
+                for (int j = 0; j < otherCount; ++j) {
+                    if ((used >> j) & 1u) l -= can[static_cast<std::size_t>(others[static_cast<std::size_t>(j)])][static_cast<std::size_t>(i)];
+                }
+                cost += std::max(0, l);
+            }
+            ownFills = std::min(ownFills, cost);
+        }
+        return std::max({outs, fills - _shared, outs + ownFills});
+    }
+
+    // The fills of the colour that spawners' cubes can make without a drag. Without a group on
+    // the board a spawner's cube lands only in its landing lines, so only those lines' fills
+    // can be its (a line used again counts as one of them, which line is not known); never more
+    // than those fills, so the count grows no faster than the fills as lines are given out.
+    int Released(std::size_t c) const {
+        if (_shared > 0) return _waiting[c];
+        int cubes = 0;
+        for (int sp = 0; sp < _spawners; ++sp) {
+            if ((_landing[static_cast<std::size_t>(sp)] & _linesOf[c]) || _againFills[c] > 0) cubes += _waitingAt[static_cast<std::size_t>(sp)][c];
+        }
+        return std::min(cubes, _landingFills[c] + _againFills[c]);
     }
 
     // `pieces`: the groups already counted among the outs; one drag takes a group out of every
     // line it stands in.
     void Assign(int boat, unsigned used, unsigned pieces, int outs, int shortestUsed) {
-        if (Cost(outs) >= _best) return;  // the costs only grow
+        int cost = Cost(outs, pieces);
+        if (cost >= _best) return;  // the costs only grow
         if (boat == _boats) {
-            _best = Cost(outs);
+            _best = cost;
             return;
         }
         Colors colour = _rules.boats()[static_cast<std::size_t>(_s.boat + boat)];
@@ -128,15 +254,32 @@ private:
             const LineCounts& c = _counts[static_cast<std::size_t>(line)];
             LineNeed need = NeedOf(c, colour);
             _fills[k] += need.fills;
+            for (std::size_t d = 1; d < kColorCount; ++d) {
+                if (d != k) _outsOf[d] += c.singlesOf[d];
+            }
+            _lineColour[static_cast<std::size_t>(line)] = colour;
+            const std::uint64_t lineBit = line < 64 ? std::uint64_t{1} << line : 0;
+            const std::uint64_t linesBefore = _linesOf[k];
+            const int landingBefore = _landingFills[k];
+            _linesOf[k] |= lineBit;
+            if (LandsIn(lineBit)) _landingFills[k] += need.fills;
             unsigned newPieces = need.wrongPieces & ~pieces;
             Assign(boat + 1, used | (1u << line), pieces | newPieces,
                    outs + need.wrongSingles + __builtin_popcount(newPieces), std::min(shortestUsed, c.cells));
+            _lineColour[static_cast<std::size_t>(line)] = Colors::None;
+            _linesOf[k] = linesBefore;
+            _landingFills[k] = landingBefore;
+            for (std::size_t d = 1; d < kColorCount; ++d) {
+                if (d != k) _outsOf[d] -= c.singlesOf[d];
+            }
             _fills[k] -= need.fills;
         }
         // Again a line an earlier boat took: the shortest is the cheapest to fill.
         if (boat > 0 && shortestUsed != INT_MAX) {
             _fills[k] += shortestUsed;
+            _againFills[k] += shortestUsed;
             Assign(boat + 1, used, pieces, outs, shortestUsed);
+            _againFills[k] -= shortestUsed;
             _fills[k] -= shortestUsed;
         }
     }
@@ -146,7 +289,37 @@ private:
     const std::vector<LineCounts>& _counts;
     const std::array<int, kColorCount>& _waiting;
     std::array<int, kColorCount> _fills{};
+    std::array<int, kColorCount> _outsOf{};      // single cubes taken out, by colour
+    // The linked cubes: their group, line and colour.
+    struct LinkedCube {
+        int group = 0;
+        int line = 0;
+        Colors colour = Colors::None;
+        int boatColour = -1;  // its colour's place among the boats' colours, -1 when none
+    };
+    static constexpr int kWeighedGroups = 4;
+    std::array<LinkedCube, kRulesMaxLinkedCubes> _linked{};
+    int _linkedCount = 0;
+    std::array<int, kRulesMaxLinkedCubes> _groupLeader{};  // per group
+    int _groupCount = 0;
+    std::array<Colors, 32> _lineColour{};  // per line: the colour of the boat it is given to first
+
+    bool LandsIn(std::uint64_t lineBit) const {
+        for (int sp = 0; sp < _spawners; ++sp) {
+            if (_landing[static_cast<std::size_t>(sp)] & lineBit) return true;
+        }
+        return false;
+    }
+    // Spawners' cubes, while no group is on the board: where each can land and what it holds.
+    int _spawners = 0;
+    std::array<std::uint64_t, kRulesMaxSpawners> _landing{};
+    std::array<std::array<int, kColorCount>, kRulesMaxSpawners> _waitingAt{};
+    std::array<std::uint64_t, kColorCount> _linesOf{};   // lines given to boats of the colour
+    std::array<int, kColorCount> _landingFills{};        // their fills, of those a spawner lands in
+    std::array<int, kColorCount> _againFills{};          // fills of lines used again
     int _boats = 0;
+    std::array<Colors, kBoundBoats> _colours{};  // of those boats, each once
+    int _colourCount = 0;
     int _shared = 0;
     int _best = INT_MAX;
 };
@@ -168,9 +341,11 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine
     std::array<int, kColorCount> available = waiting;
     bool anyWaiting = false;
     for (int w : waiting) anyWaiting = anyWaiting || w > 0;
+    std::array<int, kColorCount> onBoard{};
     for (int i = 0; i < rules.cellCount(); ++i) {
-        if (std::uint8_t v = s.cells[static_cast<std::size_t>(i)]) ++available[static_cast<std::size_t>(CubeColour(v))];
+        if (std::uint8_t v = s.cells[static_cast<std::size_t>(i)]) ++onBoard[static_cast<std::size_t>(CubeColour(v))];
     }
+    for (std::size_t c = 0; c < kColorCount; ++c) available[c] += onBoard[c];
     std::array<int, kColorCount> needed{};
     for (std::size_t b = s.boat; b < boats.size(); ++b) needed[static_cast<std::size_t>(boats[b])] += shortestLine;
     for (int c = 0; c < kColorCount; ++c) {
@@ -194,8 +369,13 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine
             LineNeed need = NeedOf(c, colour);
             int atLeast = std::max(need.drags, (need.drags + need.fills + progress - 1) / progress);
             if (b == s.boat) fewestMoves = std::min(fewestMoves, atLeast);
-            if (need.guide < bestGuide) {
-                bestGuide = need.guide;
+            // Fills the board's own cubes cannot make come from the spawners, each costing the
+            // leavings of its spawner's cell it takes beyond its own.
+            int guide = need.guide;
+            int fromSpawners = need.fills - (onBoard[static_cast<std::size_t>(colour)] - c.cubesOf[static_cast<std::size_t>(colour)]);
+            if (depth.spawnerRows && fromSpawners > 0) guide += std::max(0, LeavingsToRelease(rules, s, colour, fromSpawners) - fromSpawners);
+            if (guide < bestGuide) {
+                bestGuide = guide;
                 bestLine = line;
             }
         }

@@ -35,6 +35,9 @@ struct LineCounts {
 struct EstimateDepth {
     int guideBoats = 3;
     bool countingBound = false;
+    // Whether the guide weighs what a spawner's row makes wait: a cube deep in the row comes
+    // only after the ones before it.
+    bool spawnerRows = true;
 };
 
 Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, const EstimateDepth& depth,

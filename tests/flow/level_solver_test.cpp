@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "board/spawner.h"
+#include "flow/level_difficulty.h"
 #include "flow/level_file.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
 #include "platform/core/game_object.h"
 #include "support/board_fixture.h"
+#include "support/sanitized.h"
 
 namespace {
 using namespace quayside;
@@ -109,17 +112,27 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
         return (seed >> 16) % n;
     };
     int compared = 0;
-    for (int round = 0; round < 120; ++round) {
-        LevelData level = MakeLevel({". . .", ". . .", ". . ."}, {Colors::RED, Colors::BLUE});
+    // Fewer under the sanitizers, whose solver is some twenty times slower.
+    const int rounds = testing_support::kSanitized ? 40 : 240;
+    for (int round = 0; round < rounds; ++round) {
+        // A third boat on every other board: the bound over several boats, a line used twice.
+        std::vector<Colors> boats = {Colors::RED, Colors::BLUE};
+        if (round % 2 == 1) boats.push_back(palette[random(3)]);
+        LevelData level = boats.size() == 2 ? MakeLevel({". . .", ". . .", ". . ."}, boats)
+                                            : MakeLevel({". . . .", ". . . .", ". . . ."}, boats);
         for (auto& line : level.lines) {
             for (auto& cell : line) cell.cube = palette[random(4)];
         }
         if (round % 3 == 1) level.spawners.push_back({{0, 1}, {Colors::RED, Colors::BLUE}});
-        if (round % 3 == 2 && level.lines[1][0].cube != Colors::None && level.lines[1][1].cube != Colors::None) {
-            level.groups.push_back({{{1, 0}, {1, 1}}});
+        // A group within a line, or across two.
+        std::vector<CellRef> group = round % 6 == 2 ? std::vector<CellRef>{{1, 0}, {1, 1}} : std::vector<CellRef>{{0, 2}, {1, 2}};
+        if (round % 3 == 2 && level.at(group[0]).cube != Colors::None && level.at(group[1]).cube != Colors::None) {
+            level.groups.push_back({group});
         }
-        SolveResult result = SolveLevel(level);
-        int fewest = FewestByBreadthFirst(level, 5);
+        // Far more positions than these boards hold, yet a bound on the boards with no win.
+        SolveResult result = SolveLevel(level, SolverLimits{200000});
+        const int depth = boats.size() == 2 ? 5 : 4;
+        int fewest = FewestByBreadthFirst(level, depth);
         SCOPED_TRACE("round " + std::to_string(round) + ": " + Moves(result));
         if (fewest >= 0) {
             ASSERT_EQ(result.outcome, SolveOutcome::Solved);
@@ -127,10 +140,10 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
             EXPECT_EQ(static_cast<int>(result.moves.size()), fewest);
             ++compared;
         } else if (result.outcome == SolveOutcome::Solved) {
-            EXPECT_GT(static_cast<int>(result.moves.size()), 5);
+            EXPECT_GT(static_cast<int>(result.moves.size()), depth);
         }
     }
-    EXPECT_GE(compared, 15) << "too few winnable boards to say much";
+    EXPECT_GE(compared, rounds / 10) << "too few winnable boards to say much";
 }
 
 TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
@@ -155,6 +168,32 @@ TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
     }
     slow.levelTimeBySeconds = 0.0f;
     EXPECT_EQ(SolveLevel(slow).outcome, SolveOutcome::Solved) << "without the clock it can be won";
+}
+
+// A dead end is a position looked into whose every move led nowhere: a board won by its first
+// move has none, one that cannot be won ends in nothing else.
+TEST(LevelSolver, CountsTheDeadEndsOfItsSearch) {
+    SolveResult direct = SolveLevel(MakeLevel({"BLUE .    RED", ".    BLUE RED"}, {Colors::BLUE}));
+    ASSERT_EQ(direct.outcome, SolveOutcome::Solved);
+    EXPECT_GE(direct.expanded, 1);
+    EXPECT_EQ(direct.deadEnds, 0);
+
+    // One free cell, and every cube stands on a spawner whose blue cube flies into the cell
+    // it leaves: every move fills the board with no line to close.
+    LevelData crowded = MakeLevel({"RED  BLUE", "BLUE ."}, {Colors::RED});
+    for (CellRef cell : {CellRef{0, 0}, CellRef{0, 1}, CellRef{1, 0}}) {
+        crowded = WithSpawner(crowded, cell, {Colors::BLUE, Colors::RED});
+    }
+    SolveResult lost = SolveLevel(crowded);
+    ASSERT_EQ(lost.outcome, SolveOutcome::Unwinnable);
+    EXPECT_EQ(lost.expanded, 1);
+    EXPECT_EQ(lost.deadEnds, 1);
+
+    LevelData winnable = MakeLevel({"RED  . RED", "BLUE . BLUE", ".    RED ."}, {Colors::RED});
+    SolveResult won = SolveLevel(winnable);
+    EXPECT_LE(won.deadEnds, won.expanded);
+    EXPECT_FLOAT_EQ(MeasureDifficulty(winnable, won).deadEnds,
+                    static_cast<float>(won.deadEnds) / static_cast<float>(std::max(1, won.expanded)));
 }
 
 TEST(LevelSolver, RefusesBoardsBeyondWhatItHolds) {

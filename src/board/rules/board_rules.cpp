@@ -62,7 +62,9 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
             r._points.push_back({LineX(level, line), CellZ(level, cell)});
             r._startContent.push_back(layout.cube == Colors::None ? 0 : Content(layout.cube, 0));
         }
-        if (!numbers.empty()) r._lines.push_back(std::move(numbers));
+        if (numbers.empty()) continue;
+        for (std::size_t k = 0; k < numbers.size(); ++k) r._lineOf.push_back(static_cast<int>(r._lines.size()));
+        r._lines.push_back(std::move(numbers));
     }
     if (r._cellCount == 0 || level.spawners.size() > kRulesMaxSpawners) return std::nullopt;
     if (level.boatColors.size() > kRulesMaxBoats) return std::nullopt;
@@ -75,6 +77,21 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
         if (at < 0 || spawner.cubes.size() > kRulesMaxSpawnerCubes) return std::nullopt;
         r._spawnerAt[static_cast<std::size_t>(at)] = static_cast<int>(s);
         r._spawnerCubes.push_back(spawner.cubes);
+    }
+    for (std::size_t sp = 0; sp < r._spawnerCubes.size(); ++sp) {
+        BoardPoint from = r._spawnerPoints[sp];
+        auto distance = [&](int cell) {
+            BoardPoint c = r._points[static_cast<std::size_t>(cell)];
+            return std::hypot(static_cast<double>(c.x) - from.x, static_cast<double>(c.z) - from.z);
+        };
+        double own = distance(r.CellNumber(level.spawners[sp].cell));
+        std::uint64_t lines = 0;
+        for (std::size_t line = 0; line < r._lines.size() && line < 64; ++line) {
+            for (int cell : r._lines[line]) {
+                if (distance(cell) < own + kTieUnits) lines |= std::uint64_t{1} << line;
+            }
+        }
+        r._landingLines.push_back(lines);
     }
     for (std::size_t g = 0; g < level.groups.size(); ++g) {
         for (CellRef home : level.groups[g].cubes) {

@@ -76,12 +76,18 @@ public:
     int cellCount() const { return _cellCount; }
     int lineCount() const { return static_cast<int>(_lines.size()); }
     const std::vector<int>& LineCells(int line) const { return _lines[static_cast<std::size_t>(line)]; }
+    int LineOf(int cell) const { return _lineOf[static_cast<std::size_t>(cell)]; }  // in the model's order of lines
     CellRef Ref(int cell) const { return _refs[static_cast<std::size_t>(cell)]; }
     BoardPoint Point(int cell) const { return _points[static_cast<std::size_t>(cell)]; }
     int CellNumber(CellRef ref) const;
     int spawnerCount() const { return static_cast<int>(_spawnerCubes.size()); }
     const std::vector<Colors>& SpawnerCubes(int spawner) const { return _spawnerCubes[static_cast<std::size_t>(spawner)]; }
     int SpawnerOn(int cell) const { return _spawnerAt[static_cast<std::size_t>(cell)]; }
+    // The lines a spawner's cube can land in when no group is carried: a cube is let go only
+    // once the spawner's own cell is free, so it lands there or on a cell as near to the
+    // spawner (a bit per line, lines past 63 left out). A group carried over the spawner's cell
+    // can keep it taken, and then the cube flies further.
+    std::uint64_t LandingLines(int spawner) const { return _landingLines[static_cast<std::size_t>(spawner)]; }
     const std::vector<Colors>& boats() const { return _boats; }
     int linkedCubeCount() const { return _linkedCount; }
 
@@ -130,9 +136,11 @@ private:
     std::vector<BoardPoint> _points;
     std::vector<std::vector<int>> _cellAt;  // [line][cell] -> number, or kNoCell
     std::vector<std::vector<int>> _lines;   // numbers of each line's cells, in cell order
+    std::vector<int> _lineOf;               // per cell: its line in _lines
     std::vector<int> _spawnerAt;            // per cell: its spawner, or -1
     std::vector<std::vector<Colors>> _spawnerCubes;
     std::vector<BoardPoint> _spawnerPoints;
+    std::vector<std::uint64_t> _landingLines;  // per spawner
     std::vector<CellRef> _linkedHomes;        // per id - 1: where the level starts it
     std::vector<int> _linkedGroup;            // per id - 1: its group in the level
     std::vector<std::uint8_t> _startContent;  // per cell

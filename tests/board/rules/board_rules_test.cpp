@@ -133,6 +133,39 @@ TEST(BoardRules, AReleasedCubeTakesTheNearestFreeCellFromWhereItWaits) {
     }
 }
 
+// The solver's bound counts on it: with no group on the board, every cube a spawner lets go
+// lands in one of its landing lines, whatever the drag that let it go.
+TEST(BoardRules, ASpawnersCubesLandOnlyInItsLandingLines) {
+    const std::vector<Layout> layouts = {
+        {{"BLUE . .", "RED . .", ". GREEN ."}, {Colors::HAKI}, {}, {{{0, 1}, {Colors::GREEN, Colors::RED, Colors::BLUE}}}},
+        {{"BLUE . RED", ". RED .", "GREEN . BLUE"}, {Colors::HAKI}, {},
+         {{{2, 0}, {Colors::GREEN, Colors::RED}}, {{1, 1}, {Colors::BLUE, Colors::BLUE}}}},
+    };
+    int landings = 0;
+    for (const Layout& layout : layouts) {
+        BoardRules rules = RulesOf(layout);
+        EXPECT_NE(rules.LandingLines(0) & (std::uint64_t{1} << rules.Ref(rules.CellNumber(layout.spawners[0].cell)).line), 0u);
+        BoardState start = rules.Start();
+        for (int from = 0; from < rules.cellCount(); ++from) {
+            for (int to = 0; to < rules.cellCount(); ++to) {
+                if (rules.IsFree(start, from) || !rules.IsFree(start, to)) continue;
+                BoardState s = start;
+                if (rules.Drop(s, from, to) != DropOutcome::Played) continue;
+                for (int cell = 0; cell < rules.cellCount(); ++cell) {
+                    // Taken now but not before, or the cell left: the released cube is there.
+                    if (cell == to || (!rules.IsFree(start, cell) && cell != from) || rules.IsFree(s, cell)) continue;
+                    int spawner = rules.SpawnerOn(from);
+                    ASSERT_GE(spawner, 0);
+                    EXPECT_NE(rules.LandingLines(spawner) & (std::uint64_t{1} << rules.Ref(cell).line), 0u)
+                        << "from " << from << " to " << to << " landed on " << cell;
+                    ++landings;
+                }
+            }
+        }
+    }
+    EXPECT_GE(landings, 10);
+}
+
 TEST(BoardRules, ASpawnerReleasesInOrderAndStopsWhenEmpty) {
     BoardRules rules = RulesOf({{"RED .", ". ."}, {Colors::HAKI}, {}, {{{0, 0}, {Colors::BLUE, Colors::GREEN}}}});
     BoardState s = rules.Start();
