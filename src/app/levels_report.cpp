@@ -128,27 +128,29 @@ std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
     return rows;
 }
 
-std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
-    const double left = 56, right = 24, top = 240, plotHeight = 320, bottom = 135;
-    const double step = levels.size() > 60 ? 14 : 24;
-    const double width = left + right + step * static_cast<double>(std::max<std::size_t>(levels.size(), 1));
-    const double height = top + plotHeight + bottom;
-    double highest = 10;
-    for (const ReportLevel& l : levels) {
-        highest = std::max({highest, static_cast<double>(l.difficulty.score), static_cast<double>(l.moveCount),
-                            static_cast<double>(l.difficulty.moves)});
-    }
-    highest = 10 * std::ceil(highest / 10);
-    auto y = [&](double v) { return top + plotHeight - plotHeight * v / highest; };
-    auto x = [&](std::size_t i) { return left + step * (static_cast<double>(i) + 0.5); };
+// The plot's frame: its margins and the scales from a level's position and a value to the page.
+struct CurveFrame {
+    double left = 56, right = 24, top = 240, plotHeight = 320, bottom = 135;
+    double step = 24, width = 0, height = 0, highest = 10;
 
-    std::ostringstream svg;
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Fixed(width, 0) << "\" height=\""
-        << Fixed(height, 0) << "\" viewBox=\"0 0 " << Fixed(width, 0) << " " << Fixed(height, 0)
-        << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-    svg << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    // The title and legend sit below the plot, clear of the rising labels above it.
-    svg << "<g transform=\"translate(0 " << Fixed(top + plotHeight + 56, 0) << ")\">\n";
+    explicit CurveFrame(const std::vector<ReportLevel>& levels) {
+        step = levels.size() > 60 ? 14 : 24;
+        width = left + right + step * static_cast<double>(std::max<std::size_t>(levels.size(), 1));
+        height = top + plotHeight + bottom;
+        for (const ReportLevel& l : levels) {
+            highest = std::max({highest, static_cast<double>(l.difficulty.score), static_cast<double>(l.moveCount),
+                                static_cast<double>(l.difficulty.moves)});
+        }
+        highest = 10 * std::ceil(highest / 10);
+    }
+    double y(double v) const { return top + plotHeight - plotHeight * v / highest; }
+    double x(std::size_t i) const { return left + step * (static_cast<double>(i) + 0.5); }
+};
+
+// The title and legend sit below the plot, clear of the rising labels above it.
+void CurveLegend(std::ostringstream& svg, const CurveFrame& f) {
+    const double left = f.left;
+    svg << "<g transform=\"translate(0 " << Fixed(f.top + f.plotHeight + 56, 0) << ")\">\n";
     svg << "<text x=\"" << left << "\" y=\"22\" font-size=\"16\" fill=\"#1d1d1d\">Difficulty, level by level</text>\n";
     // The legend: a bar, a line with dots, a tick.
     svg << "<g fill=\"#1d1d1d\"><rect x=\"" << left << "\" y=\"34\" width=\"10\" height=\"12\" fill=\"" << kBarColour
@@ -162,14 +164,18 @@ std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
         << "<text x=\"" << left + 690 << "\" y=\"45\">\xE2\x97\xB7 clock</text>"
         << "<text x=\"" << left << "\" y=\"64\" fill=\"" << kMarkColour
         << "\">dashed: where a mechanic first appears</text></g>\n</g>\n";
+}
 
-    // Grid and axis.
-    for (int v = 0; v <= static_cast<int>(highest); v += 10) {
-        svg << "<line x1=\"" << left << "\" y1=\"" << Fixed(y(v)) << "\" x2=\"" << Fixed(width - right)
-            << "\" y2=\"" << Fixed(y(v)) << "\" stroke=\"#d8d8d8\"/><text x=\"" << left - 6 << "\" y=\""
-            << Fixed(y(v) + 4) << "\" text-anchor=\"end\" fill=\"#1d1d1d\">" << v << "</text>\n";
+void CurveGrid(std::ostringstream& svg, const CurveFrame& f) {
+    for (int v = 0; v <= static_cast<int>(f.highest); v += 10) {
+        svg << "<line x1=\"" << f.left << "\" y1=\"" << Fixed(f.y(v)) << "\" x2=\"" << Fixed(f.width - f.right)
+            << "\" y2=\"" << Fixed(f.y(v)) << "\" stroke=\"#d8d8d8\"/><text x=\"" << f.left - 6 << "\" y=\""
+            << Fixed(f.y(v) + 4) << "\" text-anchor=\"end\" fill=\"#1d1d1d\">" << v << "</text>\n";
     }
-    // Where each mechanic first appears, and where the loop starts.
+}
+
+// Where each mechanic first appears, and where the loop starts.
+void CurveFirsts(std::ostringstream& svg, const CurveFrame& f, const std::vector<ReportLevel>& levels, int loopStart) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         std::vector<std::string> marks = levels[i].firsts;
         if (levels[i].position == loopStart && loopStart > 1) marks.insert(marks.begin(), "loop starts");
@@ -177,55 +183,82 @@ std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
         // One label a level, the mechanics it brings joined, so neighbours' labels stay apart.
         std::string label;
         for (const std::string& m : marks) label += (label.empty() ? "" : ", ") + m;
-        svg << "<line x1=\"" << Fixed(x(i)) << "\" y1=\"" << Fixed(top - 4) << "\" x2=\"" << Fixed(x(i))
-            << "\" y2=\"" << Fixed(top + plotHeight) << "\" stroke=\"" << kMarkColour
+        svg << "<line x1=\"" << Fixed(f.x(i)) << "\" y1=\"" << Fixed(f.top - 4) << "\" x2=\"" << Fixed(f.x(i))
+            << "\" y2=\"" << Fixed(f.top + f.plotHeight) << "\" stroke=\"" << kMarkColour
             << "\" stroke-dasharray=\"3 3\"/>\n";
-        svg << "<text class=\"first\" font-size=\"11\" transform=\"translate(" << Fixed(x(i) + 3) << " "
-            << Fixed(top - 8) << ") rotate(-70)\" fill=\"" << kMarkColour << "\">" << Escaped(label) << "</text>\n";
+        svg << "<text class=\"first\" font-size=\"11\" transform=\"translate(" << Fixed(f.x(i) + 3) << " "
+            << Fixed(f.top - 8) << ") rotate(-70)\" fill=\"" << kMarkColour << "\">" << Escaped(label) << "</text>\n";
     }
-    // Bars, budgets, moves.
-    std::string movesPath;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const ReportLevel& l = levels[i];
-        if (l.solved) {
-            bool rest = i > 0 && levels[i - 1].solved && l.difficulty.score < levels[i - 1].difficulty.score;
-            double top_ = y(l.difficulty.score);
-            svg << "<rect class=\"level\" x=\"" << Fixed(x(i) - step * 0.35) << "\" y=\"" << Fixed(top_)
-                << "\" width=\"" << Fixed(step * 0.7) << "\" height=\"" << Fixed(top + plotHeight - top_)
-                << "\" fill=\"" << (rest ? kRestColour : kBarColour) << "\"><title>" << l.position << " "
-                << Escaped(l.name) << ": difficulty " << Fixed(l.difficulty.score) << ", " << l.difficulty.moves
-                << " moves</title></rect>\n";
-            movesPath += (movesPath.empty() ? "M" : " L") + Fixed(x(i)) + " " + Fixed(y(l.difficulty.moves));
-        } else {
-            svg << "<text x=\"" << Fixed(x(i)) << "\" y=\"" << Fixed(top + plotHeight - 4)
-                << "\" text-anchor=\"middle\" fill=\"" << kMovesColour << "\">?</text>\n";
-        }
-        if (l.moveCount > 0) {
-            svg << "<line class=\"budget\" x1=\"" << Fixed(x(i) - step * 0.45) << "\" y1=\"" << Fixed(y(l.moveCount))
-                << "\" x2=\"" << Fixed(x(i) + step * 0.45) << "\" y2=\"" << Fixed(y(l.moveCount)) << "\" stroke=\""
-                << kBudgetColour << "\" stroke-width=\"2\"/>\n";
-        }
-        if (l.levelTimeBySeconds > 0.0f) {
-            svg << "<text x=\"" << Fixed(x(i)) << "\" y=\"" << Fixed(top + plotHeight + 16)
-                << "\" text-anchor=\"middle\" fill=\"" << kBudgetColour << "\">\xE2\x97\xB7</text>\n";
-        }
-        if (l.position % 5 == 0 || l.position == 1) {
-            svg << "<text x=\"" << Fixed(x(i)) << "\" y=\"" << Fixed(top + plotHeight + 34)
-                << "\" text-anchor=\"middle\" fill=\"#1d1d1d\">" << l.position << "</text>\n";
-        }
+}
+
+// One level's column: its bar (or a question mark), its budget, its clock and its position.
+// Returns the moves line's point for a solved level, else an empty text.
+std::string CurveColumn(std::ostringstream& svg, const CurveFrame& f, const std::vector<ReportLevel>& levels,
+                        std::size_t i) {
+    const ReportLevel& l = levels[i];
+    const double bottom = f.top + f.plotHeight;
+    std::string point;
+    if (l.solved) {
+        bool rest = i > 0 && levels[i - 1].solved && l.difficulty.score < levels[i - 1].difficulty.score;
+        double barTop = f.y(l.difficulty.score);
+        svg << "<rect class=\"level\" x=\"" << Fixed(f.x(i) - f.step * 0.35) << "\" y=\"" << Fixed(barTop)
+            << "\" width=\"" << Fixed(f.step * 0.7) << "\" height=\"" << Fixed(bottom - barTop) << "\" fill=\""
+            << (rest ? kRestColour : kBarColour) << "\"><title>" << l.position << " " << Escaped(l.name)
+            << ": difficulty " << Fixed(l.difficulty.score) << ", " << l.difficulty.moves << " moves</title></rect>\n";
+        point = Fixed(f.x(i)) + " " + Fixed(f.y(l.difficulty.moves));
+    } else {
+        svg << "<text x=\"" << Fixed(f.x(i)) << "\" y=\"" << Fixed(bottom - 4) << "\" text-anchor=\"middle\" fill=\""
+            << kMovesColour << "\">?</text>\n";
     }
+    if (l.moveCount > 0) {
+        svg << "<line class=\"budget\" x1=\"" << Fixed(f.x(i) - f.step * 0.45) << "\" y1=\"" << Fixed(f.y(l.moveCount))
+            << "\" x2=\"" << Fixed(f.x(i) + f.step * 0.45) << "\" y2=\"" << Fixed(f.y(l.moveCount)) << "\" stroke=\""
+            << kBudgetColour << "\" stroke-width=\"2\"/>\n";
+    }
+    if (l.levelTimeBySeconds > 0.0f) {
+        svg << "<text x=\"" << Fixed(f.x(i)) << "\" y=\"" << Fixed(bottom + 16) << "\" text-anchor=\"middle\" fill=\""
+            << kBudgetColour << "\">\xE2\x97\xB7</text>\n";
+    }
+    if (l.position % 5 == 0 || l.position == 1) {
+        svg << "<text x=\"" << Fixed(f.x(i)) << "\" y=\"" << Fixed(bottom + 34)
+            << "\" text-anchor=\"middle\" fill=\"#1d1d1d\">" << l.position << "</text>\n";
+    }
+    return point;
+}
+
+// The fewest moves, a line through dots drawn over the bars.
+void CurveMoves(std::ostringstream& svg, const std::vector<ReportLevel>& levels, const CurveFrame& f,
+                const std::string& movesPath) {
     if (!movesPath.empty()) {
         svg << "<path d=\"" << movesPath << "\" fill=\"none\" stroke=\"" << kMovesColour << "\" stroke-width=\"1.5\"/>\n";
     }
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const ReportLevel& l = levels[i];
         if (!l.solved) continue;
-        svg << "<circle class=\"moves\" cx=\"" << Fixed(x(i)) << "\" cy=\"" << Fixed(y(l.difficulty.moves))
+        svg << "<circle class=\"moves\" cx=\"" << Fixed(f.x(i)) << "\" cy=\"" << Fixed(f.y(l.difficulty.moves))
             << "\" r=\"3\" fill=\"" << (l.difficulty.isFewest ? kMovesColour : "#ffffff") << "\" stroke=\""
             << kMovesColour << "\" stroke-width=\"1.5\"/>\n";
     }
-    svg << "<text x=\"" << Fixed(left + (width - left - right) / 2) << "\" y=\"" << Fixed(top + plotHeight + 50)
-        << "\" text-anchor=\"middle\" fill=\"#1d1d1d\">catalogue position</text>\n";
+}
+
+std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart) {
+    const CurveFrame f(levels);
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Fixed(f.width, 0) << "\" height=\""
+        << Fixed(f.height, 0) << "\" viewBox=\"0 0 " << Fixed(f.width, 0) << " " << Fixed(f.height, 0)
+        << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    CurveLegend(svg, f);
+    CurveGrid(svg, f);
+    CurveFirsts(svg, f, levels, loopStart);
+    std::string movesPath;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        std::string point = CurveColumn(svg, f, levels, i);
+        if (!point.empty()) movesPath += (movesPath.empty() ? "M" : " L") + point;
+    }
+    CurveMoves(svg, levels, f, movesPath);
+    svg << "<text x=\"" << Fixed(f.left + (f.width - f.left - f.right) / 2) << "\" y=\""
+        << Fixed(f.top + f.plotHeight + 50) << "\" text-anchor=\"middle\" fill=\"#1d1d1d\">catalogue position</text>\n";
     svg << "</svg>\n";
     return svg.str();
 }
