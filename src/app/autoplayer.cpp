@@ -57,6 +57,61 @@ bool CubeAtRest(const CubeController& cube) {
     return glm::distance(cube.gameObject().position(), cube.myGrid->refCube->position()) < kAtRest;
 }
 
+using CellIndex = std::map<const GridSingle*, CellRef>;
+
+// The cells and the cubes resting in them; false while a cube is not at rest or not to be taken.
+bool ReadCells(const GridManager& grid, LevelData& level, CellIndex& cellOf) {
+    int rows = 0;
+    for (const auto& line : grid.lineGrids) rows = std::max(rows, static_cast<int>(line.size()));
+    level.lines.assign(grid.lineGrids.size(), std::vector<CellLayout>(static_cast<std::size_t>(rows)));
+    for (std::size_t l = 0; l < grid.lineGrids.size(); ++l) {
+        for (std::size_t c = 0; c < grid.lineGrids[l].size(); ++c) {
+            GridSingle* cell = grid.lineGrids[l][c].Get();
+            if (!cell) return false;
+            CellLayout& layout = level.lines[l][c];
+            layout.exists = true;
+            cellOf[cell] = {static_cast<int>(l), static_cast<int>(c)};
+            if (CubeController* cube = cell->myCube.Get()) {
+                if (!CubeAtRest(*cube) || (cube->dragCube && cube->dragCube->cantClickGrid)) return false;
+                layout.cube = cube->cubeColor;
+            }
+        }
+    }
+    return true;
+}
+
+// The linked groups by their cells, leader first; false while one of their cubes is between cells.
+bool ReadGroups(engine::Engine& engine, CellIndex& cellOf, LevelData& level) {
+    for (MultipleBox* box : engine.scene().FindObjectsOfType<MultipleBox>()) {
+        GroupLayout group;
+        for (auto& cube : box->cubes) {
+            if (!cube || !cube->myGrid || !cellOf.count(cube->myGrid.Get())) return false;
+            group.cubes.push_back(cellOf[cube->myGrid.Get()]);
+        }
+        // The leader leads: it is the cube the finger presses.
+        if (box->leaderCube && box->leaderCube->myGrid) {
+            CellRef leader = cellOf[box->leaderCube->myGrid.Get()];
+            std::erase(group.cubes, leader);
+            group.cubes.insert(group.cubes.begin(), leader);
+        }
+        if (group.cubes.size() >= 2) level.groups.push_back(group);
+    }
+    return true;
+}
+
+void ReadSpawners(const CellIndex& cellOf, LevelData& level) {
+    for (const auto& [cell, at] : cellOf) {
+        Spawner* spawner = cell->spawner.Get();
+        if (!spawner || spawner->cubeList.empty()) continue;
+        SpawnerLayout planned;
+        planned.cell = at;
+        for (auto& cube : spawner->cubeList) {
+            if (cube) planned.cubes.push_back(cube->cubeColor);
+        }
+        level.spawners.push_back(planned);
+    }
+}
+
 }  // namespace
 
 std::optional<LevelData> Autoplayer::ReadBoard(engine::Engine& engine) {
@@ -69,51 +124,14 @@ std::optional<LevelData> Autoplayer::ReadBoard(engine::Engine& engine) {
     LevelData level;
     level.file = "board";
     level.type = holder.type;
-    int rows = 0;
-    for (const auto& line : grid->lineGrids) rows = std::max(rows, static_cast<int>(line.size()));
-    level.lines.assign(grid->lineGrids.size(), std::vector<CellLayout>(static_cast<std::size_t>(rows)));
-    std::map<const GridSingle*, CellRef> cellOf;
-    for (std::size_t l = 0; l < grid->lineGrids.size(); ++l) {
-        for (std::size_t c = 0; c < grid->lineGrids[l].size(); ++c) {
-            GridSingle* cell = grid->lineGrids[l][c].Get();
-            if (!cell) return std::nullopt;
-            CellLayout& layout = level.lines[l][c];
-            layout.exists = true;
-            cellOf[cell] = {static_cast<int>(l), static_cast<int>(c)};
-            if (CubeController* cube = cell->myCube.Get()) {
-                if (!CubeAtRest(*cube) || (cube->dragCube && cube->dragCube->cantClickGrid)) return std::nullopt;
-                layout.cube = cube->cubeColor;
-            }
-        }
-    }
+    CellIndex cellOf;
+    if (!ReadCells(*grid, level, cellOf)) return std::nullopt;
     // Cubes on the way to a cell (released by a spawner, or still settling) mean: not yet.
     for (CubeController* cube : engine.scene().FindObjectsOfType<CubeController>()) {
         if (!cube->cantSearchForGrids && !CubeAtRest(*cube)) return std::nullopt;
     }
-    for (MultipleBox* box : engine.scene().FindObjectsOfType<MultipleBox>()) {
-        GroupLayout group;
-        for (auto& cube : box->cubes) {
-            if (!cube || !cube->myGrid || !cellOf.count(cube->myGrid.Get())) return std::nullopt;
-            group.cubes.push_back(cellOf[cube->myGrid.Get()]);
-        }
-        // The leader leads: it is the cube the finger presses.
-        if (box->leaderCube && box->leaderCube->myGrid) {
-            CellRef leader = cellOf[box->leaderCube->myGrid.Get()];
-            std::erase(group.cubes, leader);
-            group.cubes.insert(group.cubes.begin(), leader);
-        }
-        if (group.cubes.size() >= 2) level.groups.push_back(group);
-    }
-    for (const auto& [cell, at] : cellOf) {
-        Spawner* spawner = cell->spawner.Get();
-        if (!spawner || spawner->cubeList.empty()) continue;
-        SpawnerLayout planned;
-        planned.cell = at;
-        for (auto& cube : spawner->cubeList) {
-            if (cube) planned.cubes.push_back(cube->cubeColor);
-        }
-        level.spawners.push_back(planned);
-    }
+    if (!ReadGroups(engine, cellOf, level)) return std::nullopt;
+    ReadSpawners(cellOf, level);
     for (auto& waiting : BoatController::Instance->spawnedBoats) {
         if (waiting) level.boatColors.push_back(waiting->color);
     }
