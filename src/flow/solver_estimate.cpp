@@ -333,47 +333,66 @@ private:
 // that look for wins rather than prove them go without); the larger of the two holds. The guide adds
 // what filling each line takes for the active boat and the next few, each on its own line.
 // A colour whose boats need more cubes than the board and spawners hold makes the position dead.
-Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, const EstimateDepth& depth,
-                  std::vector<LineCounts>& counts) {
-    Estimate e;
-    const auto& boats = rules.boats();
-    std::array<int, kColorCount> waiting = rules.WaitingByColour(s);
-    std::array<int, kColorCount> available = waiting;
-    bool anyWaiting = false;
-    for (int w : waiting) anyWaiting = anyWaiting || w > 0;
-    std::array<int, kColorCount> onBoard{};
-    for (int i = 0; i < rules.cellCount(); ++i) {
-        if (std::uint8_t v = s.cells[static_cast<std::size_t>(i)]) ++onBoard[static_cast<std::size_t>(CubeColour(v))];
-    }
-    for (std::size_t c = 0; c < kColorCount; ++c) available[c] += onBoard[c];
-    std::array<int, kColorCount> needed{};
-    for (std::size_t b = s.boat; b < boats.size(); ++b) needed[static_cast<std::size_t>(boats[b])] += shortestLine;
-    for (int c = 0; c < kColorCount; ++c) {
-        if (needed[static_cast<std::size_t>(c)] > available[static_cast<std::size_t>(c)]) e.isDead = true;
-    }
-    if (e.isDead) return e;
+namespace {
 
-    int progress = MostProgressPerMove(rules, s, anyWaiting);
-    CountLines(rules, s, counts);
+// What the board and the spawners hold, colour by colour.
+struct CubeSupply {
+    std::array<int, kColorCount> waiting{};  // in the spawners
+    std::array<int, kColorCount> onBoard{};
+    std::array<int, kColorCount> available{};  // both
+    bool anyWaiting = false;
+};
+
+CubeSupply SupplyOf(const BoardRules& rules, const BoardState& state) {
+    CubeSupply supply;
+    supply.waiting = rules.WaitingByColour(state);
+    for (int w : supply.waiting) supply.anyWaiting = supply.anyWaiting || w > 0;
+    for (int i = 0; i < rules.cellCount(); ++i) {
+        if (std::uint8_t v = state.cells[static_cast<std::size_t>(i)]) ++supply.onBoard[static_cast<std::size_t>(CubeColour(v))];
+    }
+    for (std::size_t c = 0; c < kColorCount; ++c) supply.available[c] = supply.waiting[c] + supply.onBoard[c];
+    return supply;
+}
+
+bool OutOfCubes(const BoardRules& rules, const BoardState& state, int shortestLine, const CubeSupply& supply) {
+    const auto& boats = rules.boats();
+    std::array<int, kColorCount> needed{};
+    for (std::size_t b = state.boat; b < boats.size(); ++b) needed[static_cast<std::size_t>(boats[b])] += shortestLine;
+    for (std::size_t c = 0; c < kColorCount; ++c) {
+        if (needed[c] > supply.available[c]) return true;
+    }
+    return false;
+}
+
+// Each boat from the active one to lastBoat takes the free line cheapest to fill for it; adds
+// their costs to the guide and sets the active boat's fewest moves. False when the active boat
+// has no line left (the position is dead).
+bool PlanBoats(const BoardRules& rules, const BoardState& state, int shortestLine, const EstimateDepth& depth,
+               const std::vector<LineCounts>& counts, const CubeSupply& supply, std::size_t lastBoat,
+               Estimate& estimate) {
+    const auto& boats = rules.boats();
+    int progress = MostProgressPerMove(rules, state, supply.anyWaiting);
     std::uint64_t usedLines = 0;
-    std::size_t lastBoat = std::min(boats.size(), s.boat + 1 + static_cast<std::size_t>(depth.guideBoats));
-    for (std::size_t b = s.boat; b < lastBoat; ++b) {
+    for (std::size_t b = state.boat; b < lastBoat; ++b) {
         Colors colour = boats[b];
+        const auto ofColour = static_cast<std::size_t>(colour);
         int bestLine = -1;
         int bestGuide = INT_MAX;
         int fewestMoves = INT_MAX;
         for (int line = 0; line < rules.lineCount(); ++line) {
-            const LineCounts& c = counts[static_cast<std::size_t>(line)];
+            const LineCounts& lineCounts = counts[static_cast<std::size_t>(line)];
             if ((usedLines >> line) & 1u) continue;
-            if (available[static_cast<std::size_t>(colour)] < c.cells) continue;
-            LineNeed need = NeedOf(c, colour);
+            if (supply.available[ofColour] < lineCounts.cells) continue;
+            LineNeed need = NeedOf(lineCounts, colour);
             int atLeast = std::max(need.drags, (need.drags + need.fills + progress - 1) / progress);
-            if (b == s.boat) fewestMoves = std::min(fewestMoves, atLeast);
+            if (b == state.boat) fewestMoves = std::min(fewestMoves, atLeast);
             // Fills the board's own cubes cannot make come from the spawners, each costing the
             // leavings of its spawner's cell it takes beyond its own.
             int guide = need.guide;
-            int fromSpawners = need.fills - (onBoard[static_cast<std::size_t>(colour)] - c.cubesOf[static_cast<std::size_t>(colour)]);
-            if (depth.spawnerRows && fromSpawners > 0) guide += std::max(0, LeavingsToRelease(rules, s, colour, fromSpawners) - fromSpawners);
+            int fromSpawners = need.fills - (supply.onBoard[ofColour] - lineCounts.cubesOf[ofColour]);
+            if (depth.spawnerRows && fromSpawners > 0) {
+                guide += std::max(0, LeavingsToRelease(rules, state, colour, fromSpawners) - fromSpawners);
+            }
             if (guide < bestGuide) {
                 bestGuide = guide;
                 bestLine = line;
@@ -381,25 +400,44 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine
         }
         if (bestLine < 0) {
             // Every line is spoken for by an earlier boat: it will be free again by then.
-            if (b == s.boat) {
-                e.isDead = true;
-                return e;
-            }
-            e.guide += shortestLine;
+            if (b == state.boat) return false;
+            estimate.guide += shortestLine;
             continue;
         }
-        if (b == s.boat) e.lowerBound = std::max(1, fewestMoves);
-        e.guide += bestGuide;
+        if (b == state.boat) estimate.lowerBound = std::max(1, fewestMoves);
+        estimate.guide += bestGuide;
         if (bestLine < 64) usedLines |= std::uint64_t{1} << bestLine;
     }
-    e.guide += static_cast<int>(boats.size() - lastBoat) * shortestLine;
-    if (depth.countingBound && rules.lineCount() <= 32) e.lowerBound = std::max(e.lowerBound, CountingBound(rules, s, counts, waiting).Moves());
+    return true;
+}
+
+}  // namespace
+
+Estimate Evaluate(const BoardRules& rules, const BoardState& state, int shortestLine, const EstimateDepth& depth,
+                  std::vector<LineCounts>& counts) {
+    Estimate estimate;
+    const auto& boats = rules.boats();
+    CubeSupply supply = SupplyOf(rules, state);
+    if (OutOfCubes(rules, state, shortestLine, supply)) {
+        estimate.isDead = true;
+        return estimate;
+    }
+    CountLines(rules, state, counts);
+    std::size_t lastBoat = std::min(boats.size(), state.boat + 1 + static_cast<std::size_t>(depth.guideBoats));
+    if (!PlanBoats(rules, state, shortestLine, depth, counts, supply, lastBoat, estimate)) {
+        estimate.isDead = true;
+        return estimate;
+    }
+    estimate.guide += static_cast<int>(boats.size() - lastBoat) * shortestLine;
+    if (depth.countingBound && rules.lineCount() <= 32) {
+        estimate.lowerBound = std::max(estimate.lowerBound, CountingBound(rules, state, counts, supply.waiting).Moves());
+    }
     // Lines planned for later boats count cubes that the active boat may need as well, so a
     // line closing can raise their part of the guide; for the first pass, which dives for a
     // win, each boat still to sail weighs more, so that closing a line always reads as progress.
-    int boatsLeft = static_cast<int>(boats.size()) - s.boat;
-    e.diveGuide = e.guide + boatsLeft * 2 * shortestLine;
-    return e;
+    int boatsLeft = static_cast<int>(boats.size()) - state.boat;
+    estimate.diveGuide = estimate.guide + boatsLeft * 2 * shortestLine;
+    return estimate;
 }
 
 }  // namespace quayside
