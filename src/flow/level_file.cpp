@@ -180,6 +180,12 @@ LevelLoad ParseLevelDocument(const json& doc, const std::string& label, int pres
         problems.Error("missing \"board\" (a list of row strings)");
     } else {
         board = ParseBoard(doc["board"], problems);
+        int rows = board && !board->lines.empty() ? static_cast<int>(board->lines.front().size()) : 0;
+        if (rows > kRoadClearBoardRows) {
+            problems.Warning("board: " + std::to_string(rows) + " rows; beyond " +
+                             std::to_string(kRoadClearBoardRows) +
+                             " the back rows stand under the passengers waiting on the road");
+        }
     }
     const Board* knownBoard = board ? &*board : nullptr;
     if (doc.contains("spawners")) level.spawners = ParseSpawners(doc["spawners"], knownBoard, problems);

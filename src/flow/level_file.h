@@ -27,6 +27,9 @@ inline constexpr int kMaxBoats = 50;
 inline constexpr int kMaxSpawnerCubes = 100;
 inline constexpr int kMaxCatalogueLevels = 1000;
 inline constexpr int kMaxProblemsPerFile = 100;  // further ones are counted, not listed
+// The deepest board whose back row stays clear of the road and the queue waiting on it; a
+// deeper one plays, with a warning.
+inline constexpr int kRoadClearBoardRows = 8;
 
 struct LevelProblem {
     bool isError = true;  // false: a warning, the level still loads

@@ -152,6 +152,17 @@ TEST(LevelFile, WarningsLeaveTheLevelLoaded) {
     EXPECT_TRUE(HasProblem(load.problems, false, "spawners[0]: unknown field \"delay\"")) << Dump(load.problems);
     EXPECT_EQ(load.level->totalCharacter, 7);  // the designer's number is kept
     EXPECT_EQ(load.level->moveCount, 0);
+
+    // A board deeper than the road leaves room for plays, with its reason.
+    std::string deep = R"({"boatColors": ["RED"], "board": [)";
+    for (int row = 0; row < 9; ++row) {
+        deep += std::string(row ? "," : "") + (row < 4 ? R"("RED RED")" : row == 4 ? R"("RED .")" : R"(". .")");
+    }
+    deep += "]}";
+    auto deepLoad = ParseLevel(deep, "deep.json", kPresets);
+    ASSERT_TRUE(deepLoad.level) << Dump(deepLoad.problems);
+    EXPECT_TRUE(HasProblem(deepLoad.problems, false, "deep.json: board: 9 rows; beyond 8 the back rows stand under"))
+        << Dump(deepLoad.problems);
 }
 
 // A bad level and a part of the message it must give, after "bad.json: ".
