@@ -23,6 +23,7 @@
 #include "flow/level_manager.h"
 #include "flow/tutorial_manager.h"
 #include "harbour/color_vision.h"
+#include "look/harbour_look.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
@@ -115,7 +116,7 @@ protected:
         options.visible = false;
         window = Window::Create(options, setupError).release();
         if (!window) return;
-        renderer = new gl::Renderer();
+        renderer = new gl::Renderer({}, quayside::look::HarbourLook());
         if (!renderer->Init(setupError)) {
             delete renderer;
             renderer = nullptr;

@@ -13,10 +13,12 @@
 #include <set>
 
 #include "app/window_runner.h"
+#include "look/harbour_look.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/icon_atlas.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
+#include "platform/render/gl/shaders.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -32,6 +34,7 @@
 namespace {
 
 using namespace engine;
+namespace look = quayside::look;
 
 constexpr int kWidth = 540, kHeight = 960;
 
@@ -84,7 +87,7 @@ protected:
         options.visible = false;
         window = Window::Create(options, setupError).release();
         if (!window) return;
-        renderer = new gl::Renderer();
+        renderer = new gl::Renderer({}, look::HarbourLook());
         if (!renderer->Init(setupError)) {
             delete renderer;
             renderer = nullptr;
@@ -210,9 +213,9 @@ TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
     AddCamera();
     // The harbour as the game lays it out: boats at the quay nearest the camera, the board in
     // the middle, the road with its queue beyond.
-    AddShape(MeshKind::Water, &sea, {0, -0.35f, 0}, {90, 1, 90});
-    AddShape(MeshKind::Quay, &planks, {0, -0.2f, 0.9f}, {8.4f, 0.5f, 9.4f});
-    AddShape(MeshKind::Road, &asphalt, {0, -0.1f, 7.0f}, {16, 0.3f, 2.4f});
+    AddShape(look::kWater, &sea, {0, -0.35f, 0}, {90, 1, 90});
+    AddShape(look::kQuay, &planks, {0, -0.2f, 0.9f}, {8.4f, 0.5f, 9.4f});
+    AddShape(look::kRoad, &asphalt, {0, -0.1f, 7.0f}, {16, 0.3f, 2.4f});
     const Material* colours[] = {&red, &blue, &yellow, &green};
     for (int i = 0; i < 100; ++i) {
         Vec3 p{static_cast<float>(i % 10) * 0.72f - 3.24f, 0.3f, static_cast<float>(i / 10) * 0.72f - 2.24f};
@@ -220,14 +223,14 @@ TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
         AddTile({p.x, 0.06f, p.z})->size = {0.66f, 0.66f};
     }
     for (int i = 0; i < 6; ++i) {
-        auto* boat = AddShape(MeshKind::Hull, colours[i % 4], {static_cast<float>(i) * 1.9f - 4.75f, -0.3f, -4.6f},
+        auto* boat = AddShape(look::kHull, colours[i % 4], {static_cast<float>(i) * 1.9f - 4.75f, -0.3f, -4.6f},
                               {1.4f, 0.7f, 2.6f});
         boat->sharedMaterials.push_back(&cream);
         float x = static_cast<float>(i) * 0.8f - 2.0f;
         AddShape(MeshKind::Capsule, colours[(i + 1) % 4], {x, 0.55f, 7.0f}, {0.9f, 0.9f, 0.9f});
         AddShape(MeshKind::Sphere, &skin, {x, 1.2f, 7.0f}, Vec3(0.42f));
     }
-    AddShape(MeshKind::Coin, &gold, {3.6f, 1.0f, 5.6f}, Vec3(0.7f));
+    AddShape(look::kCoin, &gold, {3.6f, 1.0f, 5.6f}, Vec3(0.7f));
     AddShape(MeshKind::Cylinder, &cream, {-3.9f, 0.3f, 5.6f}, {0.5f, 0.8f, 0.5f});
     auto* line = scene().CreateObject("path")->AddComponent<LineRenderer>();
     line->positions = {{-3.5f, 0.5f, -3.0f}, {0, 0.5f, -3.2f}, {3.5f, 0.5f, -3.0f}};
@@ -249,7 +252,7 @@ TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
 
 TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
     AddCamera();
-    AddShape(MeshKind::Quay, &stone, {0, -0.5f, 0}, {12, 1, 12});
+    AddShape(look::kQuay, &stone, {0, -0.5f, 0}, {12, 1, 12});
     AddShape(MeshKind::Box, &red, {0, 1.0f, 0}, {1, 2, 1});
     Vec3 toSun = glm::normalize(renderer->settings().lightDirection);
     // From the box's middle height away from the sun down to the floor: in its shadow.
@@ -318,7 +321,7 @@ TEST_F(RenderSmokeTest, WithoutACameraTheFrameIsPlainAndNothingBreaks) {
 
 TEST_F(RenderSmokeTest, ParticlesShowAsConfettiOfManyHuesAndSoftWhitePuffs) {
     AddCamera();
-    AddShape(MeshKind::Quay, &asphalt, {0, -0.5f, 0}, {20, 1, 20});
+    AddShape(look::kQuay, &asphalt, {0, -0.5f, 0}, {20, 1, 20});
     auto effect = [&](const char* name, Vec3 at) {
         GameObject* o = scene().CreateObject(name);
         o->localPosition = at;
@@ -456,7 +459,7 @@ TEST_F(RenderSmokeTest, ACoverOverTheWholeScreenHidesTheSceneWithoutDrawingIt) {
 
     // A renderer of its own, so its first frames are known: the first skips the scene, the
     // second draws it once under the cover (warming the renderer), the third skips it again.
-    gl::Renderer fresh;
+    gl::Renderer fresh({}, look::HarbourLook());
     std::string error;
     ASSERT_TRUE(fresh.Init(error)) << error;
     std::vector<Frame> frames;
@@ -521,7 +524,7 @@ TEST_F(RenderSmokeTest, PresentPutsTheOutputOnTheWindowUnchanged) {
 TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {
     testing_support::TempFolder folder;
     auto texels = [](const gl::IconAtlas& atlas) {
-        int width = atlas.cellSize() * gl::IconAtlas::kColumns, height = atlas.cellSize() * gl::IconAtlas::kRows;
+        int width = atlas.cellSize() * gl::IconAtlas::kColumns, height = atlas.cellSize() * atlas.rows();
         std::vector<std::uint8_t> out(static_cast<std::size_t>(width * height) * 5);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, atlas.base());
@@ -534,6 +537,8 @@ TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {
     auto make = [&](std::unique_ptr<gl::IconAtlas>& atlas) {
         atlas = std::make_unique<gl::IconAtlas>();
         atlas->SetCacheFolder(folder.root.string());
+        gl::RenderLook harbour = look::HarbourLook();
+        atlas->SetIcons(gl::shaders::IconFragment(harbour), static_cast<int>(harbour.icons.size()));
         std::string error;
         ASSERT_TRUE(atlas->Init(error)) << error;
         atlas->Ensure(960);

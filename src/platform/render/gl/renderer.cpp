@@ -1,7 +1,7 @@
 #include "platform/render/gl/renderer.h"
 
 #include <algorithm>
-#include <array>
+#include <deque>
 #include <cstddef>
 #include <string>
 
@@ -21,6 +21,7 @@
 #include "platform/render/gl/shaders.h"
 #include "platform/render/gl/shadow_fit.h"
 #include "platform/render/gl/ui_batch.h"
+#include "platform/render/gl/vertex_layouts.h"
 
 namespace engine::gl {
 namespace {
@@ -44,14 +45,14 @@ struct MeshBuffers {
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-// Per-instance attributes: a model matrix in four columns, then `extra` vec4s.
-void InstanceAttributes(GLuint buffer, GLsizei stride, int extra) {
+// Points the bound vertex array's attributes at `buffer` as the layout says.
+void Bind(GLuint buffer, Layout layout, GLsizei stride, bool perInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    for (int i = 0; i < 4 + extra; ++i) {
-        GLuint location = static_cast<GLuint>(shaders::kInstanceModel + i);
+    for (const Attribute& a : layout) {
+        auto location = static_cast<GLuint>(a.location);
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
-        glVertexAttribDivisor(location, 1);
+        glVertexAttribPointer(location, a.components, GL_FLOAT, GL_FALSE, stride, Offset(a.offset));
+        if (perInstance) glVertexAttribDivisor(location, 1);
     }
 }
 
@@ -63,13 +64,7 @@ MeshBuffers Upload(const MeshData& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(shaders::kPosition);
-    glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(shaders::kNormal);
-    glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(shaders::kSlot);
-    glVertexAttribPointer(shaders::kSlot, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, slot)));
+    Bind(b.vbo, kMeshVertexLayout, sizeof(MeshVertex), false);
     glGenBuffers(1, &b.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
@@ -92,15 +87,8 @@ void Stream(GLuint buffer, const std::vector<T>& data) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
 }
 
-int SurfaceOf(MeshKind kind) {
-    switch (kind) {
-        case MeshKind::Water: return shaders::kWater;
-        case MeshKind::Road: return shaders::kRoad;
-        case MeshKind::Quay: return shaders::kQuay;
-        case MeshKind::Coin: return shaders::kCoin;
-        default: return shaders::kPlain;
-    }
-}
+static_assert(static_cast<int>(UiShape::Icon) == shaders::kFirstIcon && static_cast<int>(SpriteShape::Mark) == shaders::kFirstMark,
+              "the shaders number icons and marks as the batches do");
 
 Vec3 ToVec3(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 Linear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f)); }
@@ -115,7 +103,10 @@ const Camera* MainCamera(const Scene& scene) {
 }  // namespace
 
 struct Renderer::Gpu {
-    std::array<MeshBuffers, kMeshKindCount> meshes;
+    // Per MeshKind: the built-in shapes, then the look's.
+    std::vector<MeshBuffers> meshes;
+    std::vector<std::size_t> meshProgram;  // into `mesh`: 0 the plain surface, 1 + the look's surface
+    std::vector<bool> meshCasts;
     MeshBuffers spriteQuad;
     GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
@@ -124,7 +115,7 @@ struct Renderer::Gpu {
     int framesRendered = 0;
     bool worldDrawn = false;
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
-    std::array<Program, shaders::kSurfaceCount> mesh;
+    std::deque<Program> mesh;
     Program shadow, sprite, sky, line, text, particle, ui, smooth, present;
     int samples = 0;  // what the frame is drawn with
     IconAtlas icons;
@@ -151,14 +142,7 @@ struct Renderer::Gpu {
         glGenVertexArrays(1, &particleVao);
         glBindVertexArray(particleVao);
         glGenBuffers(1, &particleVbo);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        constexpr auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
-        for (int i = 0; i < 3; ++i) {
-            auto location = static_cast<GLuint>(shaders::kParticlePosition + i);
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
-            glVertexAttribDivisor(location, 1);
-        }
+        Bind(particleVbo, kParticleLayout, sizeof(ParticleInstance), true);
         glBindVertexArray(0);
     }
 
@@ -166,13 +150,7 @@ struct Renderer::Gpu {
         glGenVertexArrays(1, &uiVao);
         glBindVertexArray(uiVao);
         glGenBuffers(1, &uiVbo);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-        for (int i = 0; i < shaders::kUiAttributeCount; ++i) {
-            auto location = static_cast<GLuint>(i);
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
-        }
+        Bind(uiVbo, kUiLayout, sizeof(UiVertex), false);
         glGenBuffers(1, &uiIbo);
         glBindVertexArray(0);
     }
@@ -204,7 +182,7 @@ struct Renderer::Gpu {
     }
 };
 
-Renderer::Renderer(RenderSettings settings) : _settings(settings) {}
+Renderer::Renderer(RenderSettings settings, RenderLook look) : _settings(std::move(settings)), _look(std::move(look)) {}
 Renderer::~Renderer() = default;
 
 int Renderer::msaaSamples() const { return _gpu ? _gpu->target.samples() : 0; }
@@ -217,13 +195,16 @@ const std::string& Renderer::fontPath() const {
 bool Renderer::Init(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
     gpu->icons.SetCacheFolder(_settings.cacheFolder);
-    bool built = true;
-    for (int surface = 0; surface < shaders::kSurfaceCount && built; ++surface) {
-        built = gpu->mesh[static_cast<std::size_t>(surface)].Build("mesh " + std::to_string(surface), shaders::MeshVertex(surface),
-                                                                   shaders::MeshFragment(surface), error);
+    gpu->icons.SetIcons(shaders::IconFragment(_look), static_cast<int>(_look.icons.size()));
+    gpu->interface.icons = IconIndexOf(_look);
+    gpu->list.marks = MarkIndexOf(_look);
+    bool built = gpu->mesh.emplace_back().Build("mesh", shaders::MeshVertex(nullptr), shaders::MeshFragment(nullptr), error);
+    for (const SurfaceLook& surface : _look.surfaces) {
+        built = built && gpu->mesh.emplace_back().Build("mesh " + surface.name, shaders::MeshVertex(&surface),
+                                                        shaders::MeshFragment(&surface), error);
     }
     built = built && gpu->shadow.Build("shadow", shaders::ShadowVertex(), shaders::ShadowFragment(), error) &&
-                 gpu->sprite.Build("sprite", shaders::SpriteVertex(), shaders::SpriteFragment(), error) &&
+                 gpu->sprite.Build("sprite", shaders::SpriteVertex(), shaders::SpriteFragment(_look), error) &&
                  gpu->sky.Build("sky", shaders::SkyVertex(), shaders::SkyFragment(), error) &&
                  gpu->line.Build("line", shaders::OverlayVertex(), shaders::LineFragment(), error) &&
                  gpu->text.Build("text", shaders::OverlayVertex(), shaders::TextFragment(), error) &&
@@ -237,31 +218,28 @@ bool Renderer::Init(std::string& error) {
     gpu->InitInterface();
     gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
 
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        MeshBuffers& b = gpu->meshes[static_cast<std::size_t>(k)];
-        b = Upload(BuildMesh(static_cast<MeshKind>(k)));
-        InstanceAttributes(b.instances, sizeof(MeshInstance), 3);
-    }
+    auto addMesh = [&](const MeshData& data, int surface, bool casts) {
+        MeshBuffers& b = gpu->meshes.emplace_back(Upload(data));
+        Bind(b.instances, kMeshInstanceLayout, sizeof(MeshInstance), true);
+        bool known = surface >= 0 && static_cast<std::size_t>(surface) < _look.surfaces.size();
+        gpu->meshProgram.push_back(known ? static_cast<std::size_t>(surface) + 1 : 0);
+        gpu->meshCasts.push_back(casts);
+    };
+    for (int k = 0; k < kBuiltInMeshCount; ++k) addMesh(BuildMesh(static_cast<MeshKind>(k)), -1, true);
+    for (const MeshLook& mesh : _look.meshes) addMesh(mesh.mesh, mesh.surface, mesh.castsShadows);
     MeshData quad;
     for (Vec2 c : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, 0.5f)}) {
         quad.vertices.push_back({{c.x, 0.0f, c.y}, kUp, 0.0f});
     }
     quad.indices = {0, 2, 1, 0, 3, 2};
     gpu->spriteQuad = Upload(quad);
-    InstanceAttributes(gpu->spriteQuad.instances, sizeof(SpriteInstance), 2);
+    Bind(gpu->spriteQuad.instances, kSpriteInstanceLayout, sizeof(SpriteInstance), true);
 
     glGenVertexArrays(1, &gpu->emptyVao);
     glGenVertexArrays(1, &gpu->overlayVao);
     glBindVertexArray(gpu->overlayVao);
     glGenBuffers(1, &gpu->overlayVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu->overlayVbo);
-    constexpr auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
-    glEnableVertexAttribArray(shaders::kOverlayPosition);
-    glVertexAttribPointer(shaders::kOverlayPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, position)));
-    glEnableVertexAttribArray(shaders::kOverlayUv);
-    glVertexAttribPointer(shaders::kOverlayUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, uv)));
-    glEnableVertexAttribArray(shaders::kOverlayColor);
-    glVertexAttribPointer(shaders::kOverlayColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, color)));
+    Bind(gpu->overlayVbo, kOverlayLayout, sizeof(OverlayVertex), false);
     glBindVertexArray(0);
 
     // The shadow map: a depth texture read with hardware comparison.
@@ -380,9 +358,10 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     ShadowFitSettings fitSettings;
     fitSettings.mapSize = _settings.shadowMapSize;
     ShadowFit fit = FitShadow(viewProj, toLight, fitSettings);
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        const auto& instances = list.meshes[static_cast<std::size_t>(k)];
-        if (!instances.empty()) Stream(g.meshes[static_cast<std::size_t>(k)].instances, instances);
+    // Kinds the look does not have are not drawn.
+    std::size_t kinds = std::min(list.meshes.size(), g.meshes.size());
+    for (std::size_t k = 0; k < kinds; ++k) {
+        if (!list.meshes[k].empty()) Stream(g.meshes[k].instances, list.meshes[k]);
     }
     int& draws = _stats.drawCalls;
 
@@ -398,10 +377,10 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     glPolygonOffset(1.5f, 3.0f);
     g.shadow.Use();
     g.shadow.Set("u_lightViewProj", fit.viewProj);
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        auto count = static_cast<GLsizei>(list.casterCount[static_cast<std::size_t>(k)]);
-        if (count == 0 || static_cast<MeshKind>(k) == MeshKind::Water) continue;
-        const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
+    for (std::size_t k = 0; k < kinds; ++k) {
+        auto count = static_cast<GLsizei>(list.casterCount[k]);
+        if (count == 0 || !g.meshCasts[k]) continue;
+        const MeshBuffers& b = g.meshes[k];
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++draws;
@@ -438,12 +417,12 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    std::array<bool, shaders::kSurfaceCount> lit{};
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        const auto& instances = list.meshes[static_cast<std::size_t>(k)];
+    std::vector<bool> lit(g.mesh.size(), false);
+    for (std::size_t k = 0; k < kinds; ++k) {
+        const auto& instances = list.meshes[k];
         if (instances.empty()) continue;
-        const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
-        auto surface = static_cast<std::size_t>(SurfaceOf(static_cast<MeshKind>(k)));
+        const MeshBuffers& b = g.meshes[k];
+        std::size_t surface = g.meshProgram[k];
         if (!lit[surface]) {
             setLighting(g.mesh[surface]);
             lit[surface] = true;
@@ -543,7 +522,7 @@ void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
     g.ui.Set("u_font", kAtlasUnit);
     g.ui.Set("u_iconBase", kIconBaseUnit);
     g.ui.Set("u_iconTint", kIconTintUnit);
-    g.ui.Set("u_iconGrid", Vec2(IconAtlas::kColumns, IconAtlas::kRows));
+    g.ui.Set("u_iconGrid", Vec2(IconAtlas::kColumns, g.icons.rows()));
     g.ui.Set("u_iconSpan", shaders::kIconSpan);
     glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
     glBindTexture(GL_TEXTURE_2D, g.atlas);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/gl/render_look.h"
 
 namespace engine {
 class Camera;
@@ -33,7 +34,7 @@ struct RenderSettings {
     // -1: 4 on a GPU; none on a software renderer, which smooths edges in a pass after the
     // scene instead (render_target.h).
     int msaaSamples = -1;
-    float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far sea into the sky
+    float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far ground into the sky
     // Where the font's distance field and the icon atlas are kept between runs, so a start
     // reads them instead of baking them (baked_cache.h); empty bakes every time.
     std::string cacheFolder;
@@ -50,7 +51,8 @@ struct RenderStats {
 
 class Renderer {
 public:
-    explicit Renderer(RenderSettings settings = {});
+    // The look is the game's own shapes, paint, icons and marks (render_look.h).
+    explicit Renderer(RenderSettings settings = {}, RenderLook look = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -61,7 +63,7 @@ public:
 
     // Draws a frame of the given size. The size should be the engine input's screen size,
     // which the camera's projection and pointer rays use. Without a main camera the frame is
-    // a plain dark blue. `seconds` drives the water.
+    // a plain dark blue. `seconds` is the time the look's surfaces move by (u_time).
     void Render(const Scene& scene, int width, int height, double seconds);
     // Copies the last frame onto the current window framebuffer.
     void Present(int framebufferWidth, int framebufferHeight);
@@ -84,6 +86,7 @@ private:
 
     struct Gpu;
     RenderSettings _settings;
+    RenderLook _look;
     RenderStats _stats;
     std::unique_ptr<Gpu> _gpu;
 };
