@@ -32,8 +32,10 @@ engine::gl::RenderLook HarbourLook() {
     engine::gl::RenderLook look;
     for (int i = 0; i < kLookMeshCount; ++i) {
         auto mesh = static_cast<LookMesh>(i);
-        // The sea lies under everything and is lit at its vertices without shadows: it casts none.
-        look.meshes.push_back({NameOf(mesh), BuildLookMesh(mesh), SurfaceOf(mesh), mesh != LookMesh::Water});
+        // The sea lies under everything and is lit at its vertices without shadows: it casts
+        // none, and is drawn after what stands on it.
+        bool sea = mesh == LookMesh::Water;
+        look.meshes.push_back({NameOf(mesh), BuildLookMesh(mesh), SurfaceOf(mesh), !sea, sea});
     }
     look.surfaces = HarbourSurfaces();
     look.iconLibrary = IconLibrary();

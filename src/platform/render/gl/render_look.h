@@ -31,6 +31,9 @@ struct MeshLook {
     MeshData mesh;
     int surface = -1;  // an index into RenderLook::surfaces; -1 the plain lit surface
     bool castsShadows = true;
+    // The ground under everything (a sea, a floor): drawn after the other shapes, so the
+    // depth test skips the pixels they cover instead of shading them twice.
+    bool background = false;
 };
 
 // An interface icon, painted once into the icon atlas.

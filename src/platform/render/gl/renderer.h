@@ -8,6 +8,8 @@
 // tests and screenshots see exactly what a player sees.
 //
 // Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +25,9 @@ class Scene;
 
 namespace engine::gl {
 
+class Program;
+struct WorldView;
+
 struct RenderSettings {
     Vec3 lightDirection{-0.45f, 1.0f, -0.55f};  // towards the sun: shadows fall away and to the right
     Color lightColor{1.0f, 0.95f, 0.86f, 1.0f};
@@ -35,10 +40,17 @@ struct RenderSettings {
     // scene instead (render_target.h).
     int msaaSamples = -1;
     float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far ground into the sky
+    // Counts the fragments each pass writes (RenderStats::fragments), for the benchmark's
+    // overdraw figure; waits for the GPU at the end of every frame. Desktop GL only.
+    bool countFragments = false;
     // Where the font's distance field and the icon atlas are kept between runs, so a start
     // reads them instead of baking them (baked_cache.h); empty bakes every time.
     std::string cacheFolder;
 };
+
+// The passes of a frame, as its fragments are counted.
+enum class RenderPass { Shadow, Opaque, Sky, Blended, Smoothing, Interface, Count };
+inline constexpr const char* kRenderPassNames[] = {"shadow map", "opaque", "sky", "blended", "smoothing", "interface"};
 
 struct RenderStats {
     int drawCalls = 0;
@@ -47,6 +59,8 @@ struct RenderStats {
     int shadowCasters = 0;
     int particles = 0;
     int uiQuads = 0;
+    // Fragments each pass wrote (samples with multisampling), when counted.
+    std::array<std::uint64_t, static_cast<std::size_t>(RenderPass::Count)> fragments{};
 };
 
 class Renderer {
@@ -77,14 +91,20 @@ public:
     // The samples the last frame was drawn with (0: single, smoothed after).
     int msaaSamples() const;
 
+    struct Gpu;  // the GL resources, known inside the renderer only (renderer_gpu.h)
+
 private:
     void DrawWorld(const Scene& scene, const Camera& camera, double seconds);
+    void DrawShadowCasters(const WorldView& view);
+    void SetLighting(Program& program, const WorldView& view);
+    void DrawOpaque(const WorldView& view);
+    void DrawSky(const WorldView& view);
+    void DrawBlended(const WorldView& view);
     void DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
     // Draws the collected interface from this quad on (what a screen cover hides is skipped).
     void DrawInterface(const Scene& scene, int firstQuad);
     void Smooth();
 
-    struct Gpu;
     RenderSettings _settings;
     RenderLook _look;
     RenderStats _stats;
