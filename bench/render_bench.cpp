@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
         onScreen += fragments[p] / pixels;
         passes += std::string(p > 1 ? ", " : "") + gl::kRenderPassNames[p] + " " + twoPlaces(fragments[p] / pixels);
     }
-    double shadowTexels = static_cast<double>(settings.shadowMapSize) * settings.shadowMapSize * kCountedFrames;
+    int shadowSide = std::max(renderer.lastStats().shadowTexels, 1);
+    double shadowTexels = static_cast<double>(shadowSide) * shadowSide * kCountedFrames;
 
     // Idle against busy, in real time as the window runs: ten seconds of the finger carrying
     // the cube, then, after the release and a quiet lead-in, ten seconds of nothing but the
@@ -233,8 +234,10 @@ int main(int argc, char** argv) {
                 floor.p50, floor.p99);
     std::printf("  median %.1f x the floor (goal: at most 6): %s; p99 %.1f x the floor (goal: at most 10): %s\n", medianRatio,
                 medianRatio <= 6.0 ? "met" : "NOT met", p99Ratio, p99Ratio <= 10.0 ? "met" : "NOT met");
-    std::printf("  overdraw: %.2f fragments a pixel (%s); the shadow map %.2f a texel of %d x %d\n", onScreen, passes.c_str(),
-                fragments[0] / shadowTexels, settings.shadowMapSize, settings.shadowMapSize);
+    std::printf("  overdraw: %.2f fragments a pixel (%s); the shadow map %.2f a texel of the %d x %d the board needs "
+                "of its %d x %d\n",
+                onScreen, passes.c_str(), fragments[0] / shadowTexels, shadowSide, shadowSide, settings.shadowMapSize,
+                settings.shadowMapSize);
     std::printf("  goal: median under 16.7 ms: %s\n", stats.p50 < 16.7 ? "met" : "NOT met");
     double idleRatio = idleCpu / std::max(busyCpu, 1e-6);
     std::printf("  CPU of 10 idle s %.2f s (%d frames) against 10 busy s (baseline) %.2f s (%d frames): %.2f "

@@ -33,9 +33,13 @@ engine::gl::RenderLook HarbourLook() {
     for (int i = 0; i < kLookMeshCount; ++i) {
         auto mesh = static_cast<LookMesh>(i);
         // The sea lies under everything and is lit at its vertices without shadows: it casts
-        // none, and is drawn after what stands on it.
-        bool sea = mesh == LookMesh::Water;
-        look.meshes.push_back({NameOf(mesh), BuildLookMesh(mesh), SurfaceOf(mesh), !sea, sea});
+        // none, and is drawn after what stands on it. The road and quay slabs cast onto what
+        // lies beside them (the boats), but beyond the rest only onto the sea: the shadow map
+        // need not reach that far for them.
+        bool sea = mesh == LookMesh::Water, slab = mesh == LookMesh::Road || mesh == LookMesh::Quay;
+        engine::gl::MeshLook shape{NameOf(mesh), BuildLookMesh(mesh), SurfaceOf(mesh), !sea, sea};
+        shape.ground = slab;
+        look.meshes.push_back(std::move(shape));
     }
     look.surfaces = HarbourSurfaces();
     look.iconLibrary = IconLibrary();

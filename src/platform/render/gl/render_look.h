@@ -34,6 +34,9 @@ struct MeshLook {
     // The ground under everything (a sea, a floor): drawn after the other shapes, so the
     // depth test skips the pixels they cover instead of shading them twice.
     bool background = false;
+    // Casts, but the shadow map is sized to the other casters: a ground slab's shadow matters
+    // only where it falls on what stands on or beside it.
+    bool ground = false;
 };
 
 // An interface icon, painted once into the icon atlas.

@@ -76,6 +76,26 @@ void Renderer::Smooth() {
     ++_stats.drawCalls;
 }
 
+// Texels cleared beyond the drawn corner of the shadow map: more than the soft edge's taps reach.
+constexpr int kShadowBorder = 16;
+
+// The world box around every shadow caster drawn (each instance's unit box, transformed).
+void CasterBounds(const DrawList& list, std::size_t kinds, const std::vector<bool>& casts, Vec3& lo, Vec3& hi) {
+    lo = Vec3(1.0f);
+    hi = Vec3(-1.0f);
+    bool any = false;
+    for (std::size_t k = 0; k < kinds; ++k) {
+        if (!casts[k]) continue;
+        for (std::size_t i = 0; i < list.casterCount[k]; ++i) {
+            const Mat4& m = list.meshes[k][i].model;
+            Vec3 centre(m[3]), half = 0.5f * (glm::abs(Vec3(m[0])) + glm::abs(Vec3(m[1])) + glm::abs(Vec3(m[2])));
+            lo = any ? glm::min(lo, centre - half) : centre - half;
+            hi = any ? glm::max(hi, centre + half) : centre + half;
+            any = true;
+        }
+    }
+}
+
 // What every pass of the world shares: the camera's and the light's transforms.
 struct WorldView {
     const Camera& camera;
@@ -94,6 +114,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     Vec3 toLight = glm::normalize(_settings.lightDirection);
     ShadowFitSettings fitSettings;
     fitSettings.mapSize = _settings.shadowMapSize;
+    CasterBounds(g.list, std::min(g.list.meshes.size(), g.meshes.size()), g.meshSizesShadows, fitSettings.castersLo, fitSettings.castersHi);
     WorldView view{camera, seconds, viewProj, toLight, FitShadow(viewProj, toLight, fitSettings), ToVec3(camera.backgroundColor),
                    std::min(g.list.meshes.size(), g.meshes.size())};
     for (std::size_t k = 0; k < view.kinds; ++k) {
@@ -115,12 +136,18 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     g.counter.End();
 }
 
-// Both faces, so thin shapes cast too, pushed back against acne.
+// Into the corner of the map the board needs (with a border for the soft edge's taps), both
+// faces, so thin shapes cast too, pushed back against acne.
 void Renderer::DrawShadowCasters(const WorldView& view) {
     Gpu& g = *_gpu;
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-    glViewport(0, 0, _settings.shadowMapSize, _settings.shadowMapSize);
+    glViewport(0, 0, view.fit.texels, view.fit.texels);
+    _stats.shadowTexels = view.fit.texels;
+    int cleared = std::min(_settings.shadowMapSize, view.fit.texels + kShadowBorder);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, cleared, cleared);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -156,6 +183,7 @@ void Renderer::SetLighting(Program& p, const WorldView& view) {
     float radius = _settings.shadowSoftness / (view.fit.worldPerTexel * static_cast<float>(_settings.shadowMapSize));
     p.Set("u_shadowRadius", Vec2(radius));
     p.Set("u_shadowStrength", _settings.shadowStrength);
+    p.Set("u_shadowScale", Vec2(static_cast<float>(view.fit.texels) / static_cast<float>(_settings.shadowMapSize)));
     p.Set("u_time", static_cast<float>(view.seconds));
 }
 

@@ -59,6 +59,7 @@ struct RenderStats {
     int shadowCasters = 0;
     int particles = 0;
     int uiQuads = 0;
+    int shadowTexels = 0;  // the side of the shadow map's corner the board needed
     // Fragments each pass wrote (samples with multisampling), when counted.
     std::array<std::uint64_t, static_cast<std::size_t>(RenderPass::Count)> fragments{};
 };

@@ -38,15 +38,16 @@ bool BuildPrograms(Renderer::Gpu& gpu, const RenderLook& look, std::string& erro
 
 // The built-in shapes, the look's, and the sprites' quad, each with its instance buffer.
 void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
-    auto addMesh = [&](const MeshData& data, int surface, bool casts) {
+    auto addMesh = [&](const MeshData& data, int surface, bool casts, bool ground) {
         MeshBuffers& b = gpu.meshes.emplace_back(Upload(data));
         Bind(b.instances, kMeshInstanceLayout, sizeof(MeshInstance), true);
         bool known = surface >= 0 && static_cast<std::size_t>(surface) < look.surfaces.size();
         gpu.meshProgram.push_back(known ? static_cast<std::size_t>(surface) + 1 : 0);
         gpu.meshCasts.push_back(casts);
+        gpu.meshSizesShadows.push_back(casts && !ground);
     };
-    for (int k = 0; k < kBuiltInMeshCount; ++k) addMesh(BuildMesh(static_cast<MeshKind>(k)), -1, true);
-    for (const MeshLook& mesh : look.meshes) addMesh(mesh.mesh, mesh.surface, mesh.castsShadows);
+    for (int k = 0; k < kBuiltInMeshCount; ++k) addMesh(BuildMesh(static_cast<MeshKind>(k)), -1, true, false);
+    for (const MeshLook& mesh : look.meshes) addMesh(mesh.mesh, mesh.surface, mesh.castsShadows, mesh.ground);
     for (std::size_t k = 0; k < gpu.meshes.size(); ++k) gpu.drawOrder.push_back(k);
     auto background = [&](std::size_t k) {
         return k >= kBuiltInMeshCount && look.meshes[k - kBuiltInMeshCount].background;

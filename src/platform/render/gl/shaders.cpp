@@ -20,6 +20,7 @@ uniform vec3 u_fogColor;  // linear
 uniform vec2 u_fogRange;
 uniform sampler2DShadow u_shadowMap;
 uniform vec2 u_shadowRadius;  // the penumbra, in shadow-map coordinates
+uniform vec2 u_shadowScale;   // the corner of the map the light's box is drawn into
 uniform float u_shadowStrength;
 
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -39,6 +40,7 @@ const vec2 kTaps[4] = vec2[4](vec2(0.38, 0.92), vec2(-0.92, 0.38), vec2(-0.38, -
 float ShadowAt(vec4 lightPos, float ndl) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    p.xy *= u_shadowScale;
     float bias = 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
     float z = p.z - bias;
     float sum = 2.0 * texture(u_shadowMap, vec3(p.xy, z));
