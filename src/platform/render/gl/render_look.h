@@ -31,7 +31,7 @@ struct MeshLook {
     MeshData mesh;
     int surface = -1;  // an index into RenderLook::surfaces; -1 the plain lit surface
     bool castsShadows = true;
-    // The ground under everything (a sea, a floor): drawn after the other shapes, so the
+    // The ground under everything (a floor, a lawn): drawn after the other shapes, so the
     // depth test skips the pixels they cover instead of shading them twice.
     bool background = false;
     // Casts, but the shadow map is sized to the other casters: a ground slab's shadow matters
