@@ -4,10 +4,14 @@
 // is timed from the start of the game's frame to the end of the GPU's work (glFinish after
 // the swap); prints the median and p99 frame time and the draw calls per frame, and the CPU
 // time a frame costs across all the software renderer's threads (steadier than the wall
-// clock on a busy machine, so better for comparing changes).
+// clock on a busy machine, so better for comparing changes). The baseline is the empty-frame
+// floor measured beside it in the same window: a frame that only clears and swaps, timed the
+// same way; the goals are ratios to it. A few frames more count the fragments each pass
+// writes, the overdraw.
 //
 //   render_bench [--frames N] [--window WxH] [--msaa SAMPLES] [--shadow-map PIXELS]
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include "app/options.h"
 #include "app/window_runner.h"
 #include "flow/level_file.h"
+#include "look/harbour_look.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_bench: %s (run it under xvfb-run)\n", error.c_str());
         return 3;
     }
-    gl::Renderer renderer(settings);
+    gl::Renderer renderer(settings, look::HarbourLook());
     auto initStart = WallClock::now();
     if (!renderer.Init(error)) {
         std::fprintf(stderr, "render_bench: the renderer cannot start: %s\n", error.c_str());
@@ -110,6 +115,21 @@ int main(int argc, char** argv) {
     BuildHarbourScene(engine, busiest);
     // Past the loading cover, with the passengers out on the road.
     for (int i = 0; i < 240; ++i) engine.Frame(1.0 / 60.0);
+
+    // The floor: frames of the same size that only clear and swap.
+    std::vector<double> floorMs;
+    for (int i = 0; i < std::max(100, frames / 2); ++i) {
+        auto start = WallClock::now();
+        window->PollEvents();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, window->framebufferWidth(), window->framebufferHeight());
+        glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window->SwapBuffers();
+        glFinish();
+        floorMs.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - start).count());
+    }
+    FrameStats floor = SummariseFrames(floorMs, 0.0);
 
     // A finger on the board's middle cube, carrying it round in circles for the whole run.
     Vec2 centre = Vec2(Camera::main()->WorldToScreenPoint({0.5f, 0.3f, 0.5f}));
@@ -135,6 +155,33 @@ int main(int argc, char** argv) {
         quads = std::max(quads, renderer.lastStats().uiQuads);
     }
     double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames;
+
+    // Overdraw: the fragments each pass writes, over a few frames of the same play.
+    renderer.settings().countFragments = true;
+    constexpr int kCountedFrames = 10;
+    std::array<double, static_cast<std::size_t>(gl::RenderPass::Count)> fragments{};
+    for (int i = 0; i < kCountedFrames; ++i) {
+        window->PollEvents();
+        engine.input().QueuePointer({PointerEvent::Kind::Move, centre});
+        engine.Frame(1.0 / 60.0);
+        for (std::size_t p = 0; p < fragments.size(); ++p) fragments[p] += static_cast<double>(renderer.lastStats().fragments[p]);
+    }
+    renderer.settings().countFragments = false;
+    double pixels = static_cast<double>(window->framebufferWidth()) * window->framebufferHeight() *
+                    std::max(1, renderer.msaaSamples()) * kCountedFrames;
+    auto twoPlaces = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", v);
+        return std::string(text);
+    };
+    std::string passes;
+    double onScreen = 0.0;
+    for (std::size_t p = 1; p < fragments.size(); ++p) {
+        onScreen += fragments[p] / pixels;
+        passes += std::string(p > 1 ? ", " : "") + gl::kRenderPassNames[p] + " " + twoPlaces(fragments[p] / pixels);
+    }
+    int shadowSide = std::max(renderer.lastStats().shadowTexels, 1);
+    double shadowTexels = static_cast<double>(shadowSide) * shadowSide * kCountedFrames;
 
     // Idle against busy, in real time as the window runs: ten seconds of the finger carrying
     // the cube, then, after the release and a quiet lead-in, ten seconds of nothing but the
@@ -182,6 +229,15 @@ int main(int argc, char** argv) {
                 "(%d mesh instances, %d interface quads)\n",
                 stats.p50, stats.p95, stats.p99, stats.frames, stats.drawCalls, meshes, quads);
     std::printf("  %.2f ms of CPU time per frame, all threads; %.0f ms to start the renderer\n", cpuPerFrame, startMs);
+    double medianRatio = stats.p50 / std::max(floor.p50, 1e-6), p99Ratio = stats.p99 / std::max(floor.p50, 1e-6);
+    std::printf("  empty-frame floor (clear and swap, %d x %d, baseline) median %.2f ms, p99 %.2f ms\n", width, height,
+                floor.p50, floor.p99);
+    std::printf("  median %.1f x the floor (goal: at most 6): %s; p99 %.1f x the floor (goal: at most 10): %s\n", medianRatio,
+                medianRatio <= 6.0 ? "met" : "NOT met", p99Ratio, p99Ratio <= 10.0 ? "met" : "NOT met");
+    std::printf("  overdraw: %.2f fragments a pixel (%s); the shadow map %.2f a texel of the %d x %d the board needs "
+                "of its %d x %d\n",
+                onScreen, passes.c_str(), fragments[0] / shadowTexels, shadowSide, shadowSide, settings.shadowMapSize,
+                settings.shadowMapSize);
     std::printf("  goal: median under 16.7 ms: %s\n", stats.p50 < 16.7 ? "met" : "NOT met");
     double idleRatio = idleCpu / std::max(busyCpu, 1e-6);
     std::printf("  CPU of 10 idle s %.2f s (%d frames) against 10 busy s (baseline) %.2f s (%d frames): %.2f "

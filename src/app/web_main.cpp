@@ -13,6 +13,7 @@
 #include "app/game_run.h"
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
+#include "look/harbour_look.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/renderer.h"
@@ -135,7 +136,7 @@ EMSCRIPTEN_KEEPALIVE void quayside_start() {
         Fail("The game could not start (its level files are damaged).");
         return;
     }
-    game->renderer = std::make_unique<engine::gl::Renderer>();
+    game->renderer = std::make_unique<engine::gl::Renderer>(engine::gl::RenderSettings{}, quayside::look::HarbourLook());
     std::string error;
     if (!game->renderer->Init(error)) {
         Fail(("The renderer cannot start: " + error).c_str());

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <vector>
 
+#include "look/harbour_look.h"
 #include "platform/render/gl/gl_compat.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
@@ -117,7 +118,7 @@ std::unique_ptr<WindowFront> WindowFront::Open(engine::Engine& engine, const Win
     }
     engine::gl::RenderSettings settings;
     settings.cacheFolder = run.cacheFolder;
-    front->_renderer = std::make_unique<engine::gl::Renderer>(settings);
+    front->_renderer = std::make_unique<engine::gl::Renderer>(settings, quayside::look::HarbourLook());
     if (!front->_renderer->Init(error)) {
         std::fprintf(stderr, "quayside: the renderer cannot start: %s\n", error.c_str());
         return nullptr;

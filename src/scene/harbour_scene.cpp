@@ -7,6 +7,7 @@
 #include "flow/data_tracker.h"
 #include "flow/level_data.h"
 #include "flow/level_manager.h"
+#include "look/harbour_meshes.h"
 #include "flow/level_size_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
@@ -71,7 +72,7 @@ void BuildHarbourScene(Engine& engine, const Catalogue& catalogue, bool tester) 
     sea->localPosition = {0.0f, kSeaLevel, 6.0f};
     sea->localScale = {70.0f, 1.0f, 70.0f};
     auto* water = sea->AddComponent<MeshRenderer>();
-    water->mesh = MeshKind::Water;
+    water->mesh = look::kWater;
     water->sharedMaterials = {engine.assets().Load<Material>("Harbour/Sea")};
     water->castShadows = false;
 

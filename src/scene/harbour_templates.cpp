@@ -15,6 +15,7 @@
 #include "harbour/head_aim_rig.h"
 #include "harbour/passenger_face_holder.h"
 #include "harbour/queue_manager.h"
+#include "look/harbour_meshes.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/template.h"
 #include "platform/core/game_object.h"
@@ -142,7 +143,7 @@ GameObject* BuildBoat(Scene& scene) {
     hull->localRotation = Euler(0.0f, 180.0f, 0.0f);  // bow toward -z: the sailing direction once in the row
     hull->localScale = {1.6f, 0.8f, 4.2f};
     auto* renderer = hull->AddComponent<MeshRenderer>();
-    renderer->mesh = MeshKind::Hull;
+    renderer->mesh = look::kHull;
     renderer->sharedMaterials = {nullptr, nullptr};  // hull and trim; the boat's colour fills them
 
     // The seats hold still (the game reads where its passengers sit); the benches ride the swell.
@@ -194,7 +195,7 @@ GameObject* BuildQuay(Scene& scene) {
     slab->localPosition = {0.0f, 0.0f, 1.15f};  // between the board's front row and the boat's side
     slab->localScale = {16.0f, 0.4f, 0.6f};
     auto* slabRenderer = slab->AddComponent<MeshRenderer>();
-    slabRenderer->mesh = MeshKind::Quay;
+    slabRenderer->mesh = look::kQuay;
     slabRenderer->sharedMaterials = {Palette(scene, "Harbour/Quay")};
 
     auto* boats = root->AddComponent<BoatController>();
@@ -219,7 +220,7 @@ GameObject* BuildRoad(Scene& scene) {
     slab->localPosition = {0.0f, roadTop * 0.5f, 0.5f * (kRoadNearZ + kRoadFarZ)};
     slab->localScale = {24.0f, roadTop, kRoadFarZ - kRoadNearZ};
     auto* slabRenderer = slab->AddComponent<MeshRenderer>();
-    slabRenderer->mesh = MeshKind::Road;
+    slabRenderer->mesh = look::kRoad;
     slabRenderer->sharedMaterials = {Palette(scene, "Harbour/Road")};
     auto* fit = slab->AddComponent<RoadFit>();
     fit->nearZ = kRoadNearZ;

@@ -10,6 +10,7 @@
 #include "board/multiple_box.h"
 #include "board/spawner.h"
 #include "flow/level_holder.h"
+#include "look/harbour_meshes.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -145,7 +146,7 @@ void BuildPier(Scene& scene, GameObject* root, const LevelData& level) {
         return o;
     };
     Vec3 size{hi.x - lo.x + kCellSpacing + 2.0f * kBorder, kDepth, hi.z - lo.z + kCellSpacing + 2.0f * kBorder};
-    slab("Pier", {0.5f * (lo.x + hi.x), kTop - 0.5f * kDepth, 0.5f * (lo.z + hi.z)}, size, MeshKind::Quay);
+    slab("Pier", {0.5f * (lo.x + hi.x), kTop - 0.5f * kDepth, 0.5f * (lo.z + hi.z)}, size, look::kQuay);
     for (const SpawnerRow& row : SpawnerRows(level)) {
         float reach = row.left ? -0.5f * kSpawnerSpacing : 0.5f * kSpawnerSpacing;
         // Its top just under the waiting cubes' feet.

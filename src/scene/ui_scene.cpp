@@ -6,6 +6,7 @@
 
 #include "flow/currency_manager.h"
 #include "flow/level_manager.h"
+#include "look/harbour_meshes.h"
 #include "platform/anim/animator.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/template.h"
@@ -129,7 +130,7 @@ GameObject* BuildCoinReward(Scene& scene) {
     GameObject* coin = scene.CreateObject("Coin", root);
     coin->localScale = Vec3(0.6f);
     auto* mesh = coin->AddComponent<MeshRenderer>();
-    mesh->mesh = MeshKind::Coin;
+    mesh->mesh = look::kCoin;
     if (const Material* gold = Engine::Current().assets().Load<Material>("UI/CoinGold")) mesh->SetSharedMaterial(gold);
     reward->coinMesh = coin;
     reward->coinAnim = coin->AddComponent<Animator>();

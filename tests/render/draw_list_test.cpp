@@ -72,11 +72,11 @@ TEST_F(DrawListTest, HiddenThingsAreLeftOut) {
 
 TEST_F(DrawListTest, ColoursComeFromTheMaterialSlotsAndTheFlash) {
     MeshRenderer* plain = Cube("no material", nullptr);
-    MeshRenderer* boat = Cube("boat", &red);
-    boat->mesh = MeshKind::Hull;
-    boat->sharedMaterials.push_back(&yellow);
-    MeshRenderer* lone = Cube("boat without trim", &red);
-    lone->mesh = MeshKind::Hull;
+    MeshRenderer* trimmed = Cube("trimmed", &red);
+    trimmed->mesh = GameMesh(0);
+    trimmed->sharedMaterials.push_back(&yellow);
+    MeshRenderer* lone = Cube("without trim", &red);
+    lone->mesh = GameMesh(0);
     lone->castShadows = false;  // puts it after the casters, so the order below is fixed
     MeshRenderer* flashing = Cube("hit", &red);
     flashing->flash = 0.5f;
@@ -91,12 +91,12 @@ TEST_F(DrawListTest, ColoursComeFromTheMaterialSlotsAndTheFlash) {
     EXPECT_NEAR(cubes[1].color.g, 0.6f, 1e-5f);
     EXPECT_FLOAT_EQ(cubes[1].params.y, 0.5f);
 
-    const auto& hulls = list.meshes[Index(MeshKind::Hull)];
-    ASSERT_EQ(hulls.size(), 2u);
-    EXPECT_EQ(hulls[0].color, Vec4(0.9f, 0.2f, 0.2f, 1.0f));
-    EXPECT_EQ(hulls[0].trim, Vec4(1.0f, 0.85f, 0.2f, 1.0f));
-    EXPECT_FLOAT_EQ(hulls[0].params.x, 0.6f);
-    EXPECT_EQ(hulls[1].trim, hulls[1].color);  // no second slot: the trim takes the hull's colour
+    const auto& shapes = list.meshes[Index(GameMesh(0))];
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].color, Vec4(0.9f, 0.2f, 0.2f, 1.0f));
+    EXPECT_EQ(shapes[0].trim, Vec4(1.0f, 0.85f, 0.2f, 1.0f));
+    EXPECT_FLOAT_EQ(shapes[0].params.x, 0.6f);
+    EXPECT_EQ(shapes[1].trim, shapes[1].color);  // no second slot: the trim takes the main colour
 }
 
 TEST_F(DrawListTest, ShapesGroupIntoOneBatchEachWithCastersFirst) {
@@ -105,8 +105,8 @@ TEST_F(DrawListTest, ShapesGroupIntoOneBatchEachWithCastersFirst) {
         cube->gameObject().localPosition = {static_cast<float>(i % 10), 0.5f, static_cast<float>(i / 10)};
         cube->castShadows = i % 3 != 0;
     }
-    auto* sea = Cube("sea", nullptr);
-    sea->mesh = MeshKind::Water;
+    auto* own = Cube("a game's own shape", nullptr);
+    own->mesh = GameMesh(3);
 
     DrawList list = Gather();
     const auto& cubes = list.meshes[Index(MeshKind::RoundedBox)];
@@ -118,7 +118,8 @@ TEST_F(DrawListTest, ShapesGroupIntoOneBatchEachWithCastersFirst) {
         int original = static_cast<int>(cubes[i].model[3].x) + 10 * static_cast<int>(cubes[i].model[3].z);
         EXPECT_EQ(i < casters, original % 3 != 0) << "instance " << i;
     }
-    EXPECT_EQ(list.meshes[Index(MeshKind::Water)].size(), 1u);
+    EXPECT_EQ(list.meshes[Index(GameMesh(3))].size(), 1u);
+    EXPECT_EQ(list.casterCount.size(), list.meshes.size());
 }
 
 TEST_F(DrawListTest, InstancesCarryTheWorldTransform) {

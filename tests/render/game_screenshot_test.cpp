@@ -32,7 +32,7 @@
 #include "platform/window/window.h"
 #include "scene/harbour_scene.h"
 #include "scene/templates.h"
-#include "support/engine_fixture.h"
+#include "render/window_fixture.h"
 #include "support/level_fixture.h"
 
 namespace {
@@ -40,96 +40,15 @@ namespace {
 using namespace engine;
 using namespace quayside;
 
-constexpr int kWidth = 540, kHeight = 960;
+using testing_support::Brightness;
+using testing_support::Distance;
+using testing_support::Frame;
+using testing_support::NearestHue;
+using testing_support::Rgb;
+constexpr int kWidth = testing_support::kWindowWidth, kHeight = testing_support::kWindowHeight;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    friend bool operator<(const Rgb& a, const Rgb& b) { return std::tie(a.r, a.g, a.b) < std::tie(b.r, b.g, b.b); }
-};
-
-float Brightness(const Rgb& p) { return (static_cast<float>(p.r) + static_cast<float>(p.g) + static_cast<float>(p.b)) / 3.0f; }
-
-float Distance(const Rgb& a, const Color& c) {
-    float dr = static_cast<float>(a.r) - c.r * 255.0f, dg = static_cast<float>(a.g) - c.g * 255.0f,
-          db = static_cast<float>(a.b) - c.b * 255.0f;
-    return std::sqrt(dr * dr + dg * dg + db * db);
-}
-
-// Which of the candidates a lit pixel shows, by hue and saturation: light and shade change
-// how bright a thing is but not which colour it is.
-int NearestHue(const Rgb& p, const std::vector<Color>& candidates) {
-    Vec3 q = glm::normalize(Vec3(p.r, p.g, p.b) + Vec3(1.0f));
-    int best = -1;
-    float bestDistance = 1e9f;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const Color& c = candidates[i];
-        float d = glm::distance(q, glm::normalize(Vec3(c.r, c.g, c.b) * 255.0f + Vec3(1.0f)));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
-}
-
-struct Frame {
-    std::vector<std::uint8_t> rgba;
-    int width = 0, height = 0;
-
-    // Screen points are bottom-up; the frame's rows run top-down.
-    Rgb At(Vec2 p) const {
-        int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(static_cast<int>(p.y), 0, height - 1);
-        std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-    // Every 3rd pixel of a screen rectangle.
-    std::vector<Rgb> In(const Rect& r) const {
-        std::vector<Rgb> out;
-        for (float y = r.y; y < r.y + r.height; y += 3.0f) {
-            for (float x = r.x; x < r.x + r.width; x += 3.0f) out.push_back(At({x, y}));
-        }
-        return out;
-    }
-    float Share(const Rect& r, const std::function<bool(const Rgb&)>& test) const {
-        std::vector<Rgb> pixels = In(r);
-        if (pixels.empty()) return 0.0f;
-        return static_cast<float>(std::count_if(pixels.begin(), pixels.end(), test)) / static_cast<float>(pixels.size());
-    }
-    float MeanDifference(const Frame& other, const Rect& r) const {
-        std::vector<Rgb> a = In(r), b = other.In(r);
-        float sum = 0.0f;
-        for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(Brightness(a[i]) - Brightness(b[i]));
-        return a.empty() ? 0.0f : sum / static_cast<float>(a.size());
-    }
-};
-
-class GameScreenshotTest : public testing_support::EngineTest {
+class GameScreenshotTest : public testing_support::WindowRenderTest {
 protected:
-    // One window and renderer for every suite of the binary: made at the first suite's start,
-    // kept to the end (a second window on the virtual display is where a run can fail).
-    static void SetUpTestSuite() {
-        if (!HasDisplay() || window) return;
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.visible = false;
-        window = Window::Create(options, setupError).release();
-        if (!window) return;
-        renderer = new gl::Renderer();
-        if (!renderer->Init(setupError)) {
-            delete renderer;
-            renderer = nullptr;
-        }
-    }
-    static bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
-
-    void SetUp() override {
-        if (!HasDisplay()) GTEST_SKIP() << "no display; CTest runs this binary under xvfb-run";
-        ASSERT_TRUE(window && renderer) << setupError;
-        window->MakeCurrent();
-        engine->input().SetScreenSize(kWidth, kHeight);
-    }
-
     void Play(const LevelData& level) {
         Catalogue catalogue;
         catalogue.levels.push_back(level);
@@ -160,10 +79,7 @@ protected:
     }
 
     Frame Capture(const std::string& name, int width = kWidth, int height = kHeight) {
-        renderer->Render(scene(), width, height, clock().unscaledTime);
-        Frame f;
-        EXPECT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
-        gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + name + ".png", f.rgba, f.width, f.height);
+        Frame f = Draw(name, width, height);
         EXPECT_LE(renderer->lastDrawCalls(), 50) << name;
         return f;
     }
@@ -265,7 +181,6 @@ protected:
         EXPECT_TRUE(element && element->activeInHierarchy()) << path << " is not shown";
         return element ? element->GetComponent<RectTransform>()->screenRect() : Rect{};
     }
-    Vec2 ScreenOf(const Vec3& world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
     GridManager* grid() { return GridManager::Instance.Get(); }
 
     // A text element shows: some of its pixels are near its colour and some are not.
@@ -307,9 +222,6 @@ protected:
         EXPECT_GT(cubes, 0);
     }
 
-    static inline Window* window = nullptr;
-    static inline gl::Renderer* renderer = nullptr;
-    static inline std::string setupError;
     std::optional<ScriptPlayer> script;
 };
 

@@ -13,17 +13,19 @@
 #include <set>
 
 #include "app/window_runner.h"
+#include "look/harbour_look.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/icon_atlas.h"
 #include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
+#include "platform/render/gl/shaders.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/window/window.h"
-#include "support/engine_fixture.h"
+#include "render/window_fixture.h"
 #include "support/temp_folder.h"
 
 #define GLFW_INCLUDE_NONE
@@ -32,79 +34,17 @@
 namespace {
 
 using namespace engine;
+namespace look = quayside::look;
 
-constexpr int kWidth = 540, kHeight = 960;
+using testing_support::Brightness;
+using testing_support::Distance;
+using testing_support::Frame;
+using testing_support::NearestHue;
+using testing_support::Rgb;
+constexpr int kWidth = testing_support::kWindowWidth, kHeight = testing_support::kWindowHeight;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-struct Frame {
-    std::vector<std::uint8_t> rgba;
-    int width = 0, height = 0;
-    // Screen points are bottom-up; the frame's rows run top-down.
-    Rgb At(int x, int yUp) const {
-        std::size_t i = (static_cast<std::size_t>(height - 1 - yUp) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-float Distance(const Rgb& a, const Color& c) {
-    float dr = static_cast<float>(a.r) - c.r * 255.0f, dg = static_cast<float>(a.g) - c.g * 255.0f,
-          db = static_cast<float>(a.b) - c.b * 255.0f;
-    return std::sqrt(dr * dr + dg * dg + db * db);
-}
-
-// Which of the palette a lit pixel shows: compared by hue, since light and shade change
-// brightness but not which colour a thing is.
-int NearestHue(const Rgb& p, const std::vector<Color>& palette) {
-    Vec3 q = glm::normalize(Vec3(p.r, p.g, p.b) + Vec3(1e-3f));
-    int best = -1;
-    float bestDistance = 1e9f;
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        Vec3 c = glm::normalize(Vec3(palette[i].r, palette[i].g, palette[i].b) + Vec3(1e-3f));
-        float d = glm::distance(q, c);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
-}
-
-float Brightness(const Rgb& p) { return (static_cast<float>(p.r) + static_cast<float>(p.g) + static_cast<float>(p.b)) / 3.0f; }
-
-class RenderSmokeTest : public testing_support::EngineTest {
+class RenderSmokeTest : public testing_support::WindowRenderTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.visible = false;
-        window = Window::Create(options, setupError).release();
-        if (!window) return;
-        renderer = new gl::Renderer();
-        if (!renderer->Init(setupError)) {
-            delete renderer;
-            renderer = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            GTEST_SKIP() << "no display; CTest runs this binary under xvfb-run";
-        }
-        ASSERT_TRUE(window && renderer) << setupError;
-        window->MakeCurrent();
-        engine->input().SetScreenSize(kWidth, kHeight);
-    }
-
     // The game's camera framing: above and behind the board, pitched down, portrait.
     Camera* AddCamera() {
         GameObject* eye = scene().CreateObject("Main Camera");
@@ -136,18 +76,6 @@ protected:
         return s;
     }
 
-    Frame Draw(const std::string& screenshotName = "") {
-        renderer->Render(scene(), kWidth, kHeight, engine->clock().unscaledTime);
-        Frame f;
-        EXPECT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
-        if (!screenshotName.empty()) {
-            gl::WritePng(std::string(QUAYSIDE_SCREENSHOT_DIR) + "/" + screenshotName + ".png", f.rgba, f.width, f.height);
-        }
-        return f;
-    }
-
-    Vec2 Screen(const Vec3& world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
-
     static constexpr Color kBackground{0.55f, 0.82f, 0.95f, 1.0f};
     static constexpr Color kTile{0.93f, 0.89f, 0.80f, 1.0f};
     Material red{"Colors/RED", {0.93f, 0.25f, 0.27f, 1.0f}, 0.4f};
@@ -162,9 +90,6 @@ protected:
     Material skin{"Skin", {1.0f, 0.84f, 0.7f, 1.0f}, 0.2f};
     Material gold{"Coin", {1.0f, 0.78f, 0.2f, 1.0f}, 0.8f};
 
-    static inline Window* window = nullptr;
-    static inline gl::Renderer* renderer = nullptr;
-    static inline std::string setupError;
 };
 
 TEST_F(RenderSmokeTest, CubesShowWhereTheCameraProjectsThem) {
@@ -191,7 +116,7 @@ TEST_F(RenderSmokeTest, CubesShowWhereTheCameraProjectsThem) {
     // Each cube's top face, where the camera puts it, shows that cube's colour.
     std::vector<Color> palette = {kBackground, kTile, red.color, yellow.color, blue.color, green.color};
     for (std::size_t i = 0; i < cubes.size(); ++i) {
-        Vec2 p = Screen(cubes[i].position + Vec3(0.0f, 0.4f, 0.0f));
+        Vec2 p = ScreenOf(cubes[i].position + Vec3(0.0f, 0.4f, 0.0f));
         int matches = 0, samples = 0;
         for (int dy = -4; dy <= 4; dy += 2) {
             for (int dx = -4; dx <= 4; dx += 2) {
@@ -202,7 +127,7 @@ TEST_F(RenderSmokeTest, CubesShowWhereTheCameraProjectsThem) {
         EXPECT_GT(matches, samples * 3 / 4) << cubes[i].material->name << " at " << p.x << "," << p.y;
     }
     // Between the cubes, at the board's centre, the tile shows rather than the sky.
-    Vec2 centre = Screen({0.0f, 0.0f, 0.0f});
+    Vec2 centre = ScreenOf({0.0f, 0.0f, 0.0f});
     EXPECT_LT(Distance(f.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), kTile), 60.0f);
 }
 
@@ -210,9 +135,9 @@ TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
     AddCamera();
     // The harbour as the game lays it out: boats at the quay nearest the camera, the board in
     // the middle, the road with its queue beyond.
-    AddShape(MeshKind::Water, &sea, {0, -0.35f, 0}, {90, 1, 90});
-    AddShape(MeshKind::Quay, &planks, {0, -0.2f, 0.9f}, {8.4f, 0.5f, 9.4f});
-    AddShape(MeshKind::Road, &asphalt, {0, -0.1f, 7.0f}, {16, 0.3f, 2.4f});
+    AddShape(look::kWater, &sea, {0, -0.35f, 0}, {90, 1, 90});
+    AddShape(look::kQuay, &planks, {0, -0.2f, 0.9f}, {8.4f, 0.5f, 9.4f});
+    AddShape(look::kRoad, &asphalt, {0, -0.1f, 7.0f}, {16, 0.3f, 2.4f});
     const Material* colours[] = {&red, &blue, &yellow, &green};
     for (int i = 0; i < 100; ++i) {
         Vec3 p{static_cast<float>(i % 10) * 0.72f - 3.24f, 0.3f, static_cast<float>(i / 10) * 0.72f - 2.24f};
@@ -220,14 +145,14 @@ TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
         AddTile({p.x, 0.06f, p.z})->size = {0.66f, 0.66f};
     }
     for (int i = 0; i < 6; ++i) {
-        auto* boat = AddShape(MeshKind::Hull, colours[i % 4], {static_cast<float>(i) * 1.9f - 4.75f, -0.3f, -4.6f},
+        auto* boat = AddShape(look::kHull, colours[i % 4], {static_cast<float>(i) * 1.9f - 4.75f, -0.3f, -4.6f},
                               {1.4f, 0.7f, 2.6f});
         boat->sharedMaterials.push_back(&cream);
         float x = static_cast<float>(i) * 0.8f - 2.0f;
         AddShape(MeshKind::Capsule, colours[(i + 1) % 4], {x, 0.55f, 7.0f}, {0.9f, 0.9f, 0.9f});
         AddShape(MeshKind::Sphere, &skin, {x, 1.2f, 7.0f}, Vec3(0.42f));
     }
-    AddShape(MeshKind::Coin, &gold, {3.6f, 1.0f, 5.6f}, Vec3(0.7f));
+    AddShape(look::kCoin, &gold, {3.6f, 1.0f, 5.6f}, Vec3(0.7f));
     AddShape(MeshKind::Cylinder, &cream, {-3.9f, 0.3f, 5.6f}, {0.5f, 0.8f, 0.5f});
     auto* line = scene().CreateObject("path")->AddComponent<LineRenderer>();
     line->positions = {{-3.5f, 0.5f, -3.0f}, {0, 0.5f, -3.2f}, {3.5f, 0.5f, -3.0f}};
@@ -249,14 +174,14 @@ TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
 
 TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
     AddCamera();
-    AddShape(MeshKind::Quay, &stone, {0, -0.5f, 0}, {12, 1, 12});
+    AddShape(look::kQuay, &stone, {0, -0.5f, 0}, {12, 1, 12});
     AddShape(MeshKind::Box, &red, {0, 1.0f, 0}, {1, 2, 1});
     Vec3 toSun = glm::normalize(renderer->settings().lightDirection);
     // From the box's middle height away from the sun down to the floor: in its shadow.
     Vec3 shaded = Vec3(0, 1.0f, 0) - toSun * (1.0f / toSun.y);
     Vec3 lit = Vec3(0, 1.0f, 0) + toSun * (1.0f / toSun.y);
     Frame f = Draw("smoke_shadow");
-    Vec2 s = Screen({shaded.x, 0.0f, shaded.z}), l = Screen({lit.x, 0.0f, lit.z});
+    Vec2 s = ScreenOf({shaded.x, 0.0f, shaded.z}), l = ScreenOf({lit.x, 0.0f, lit.z});
     float dark = Brightness(f.At(static_cast<int>(s.x), static_cast<int>(s.y)));
     float bright = Brightness(f.At(static_cast<int>(l.x), static_cast<int>(l.y)));
     EXPECT_LT(dark, bright - 25.0f) << "shadowed " << dark << " lit " << bright;
@@ -267,7 +192,7 @@ TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
 TEST_F(RenderSmokeTest, HiddenCubesVanishAndFlashingOnesLightUp) {
     AddCamera();
     MeshRenderer* cube = AddShape(MeshKind::RoundedBox, &blue, {0, 0.4f, 0}, Vec3(1.0f));
-    Vec2 p = Screen({0.0f, 0.9f, 0.0f});
+    Vec2 p = ScreenOf({0.0f, 0.9f, 0.0f});
     auto sample = [&] {
         Frame f = Draw();
         return f.At(static_cast<int>(p.x), static_cast<int>(p.y));
@@ -296,7 +221,7 @@ TEST_F(RenderSmokeTest, LabelsDrawOverTheScene) {
     label->fontSize = 1.5f;
     label->color = Color::White();
     Frame f = Draw("smoke_label");
-    Vec2 p = Screen({0.0f, 1.2f, 0.0f});
+    Vec2 p = ScreenOf({0.0f, 1.2f, 0.0f});
     int white = 0;
     for (int dy = -30; dy <= 30; dy += 3) {
         for (int dx = -20; dx <= 20; dx += 2) {
@@ -318,7 +243,7 @@ TEST_F(RenderSmokeTest, WithoutACameraTheFrameIsPlainAndNothingBreaks) {
 
 TEST_F(RenderSmokeTest, ParticlesShowAsConfettiOfManyHuesAndSoftWhitePuffs) {
     AddCamera();
-    AddShape(MeshKind::Quay, &asphalt, {0, -0.5f, 0}, {20, 1, 20});
+    AddShape(look::kQuay, &asphalt, {0, -0.5f, 0}, {20, 1, 20});
     auto effect = [&](const char* name, Vec3 at) {
         GameObject* o = scene().CreateObject(name);
         o->localPosition = at;
@@ -351,7 +276,7 @@ TEST_F(RenderSmokeTest, ParticlesShowAsConfettiOfManyHuesAndSoftWhitePuffs) {
     Frame f = Draw("smoke_particles");
     EXPECT_EQ(renderer->lastStats().particles, 134);
     // Confetti: many saturated pixels around its burst, in more than three hues.
-    Vec2 c = Screen({-1.8f, 1.5f, 0.0f});
+    Vec2 c = ScreenOf({-1.8f, 1.5f, 0.0f});
     std::set<int> hues;
     int saturated = 0;
     for (int dy = -60; dy <= 60; dy += 2) {
@@ -368,7 +293,7 @@ TEST_F(RenderSmokeTest, ParticlesShowAsConfettiOfManyHuesAndSoftWhitePuffs) {
     // Smoke: a soft white puff over the grey ground, lightest in its middle.
     Vec3 puffs(0.0f);
     for (const Particle& p : smoke->particles()) puffs += p.position / static_cast<float>(smoke->particleCount());
-    Vec2 s = Screen(puffs);
+    Vec2 s = ScreenOf(puffs);
     Rgb ground = f.At(kWidth - 10, 40);
     float middle = 0.0f;
     for (int dy = -6; dy <= 6; dy += 3) {
@@ -456,7 +381,7 @@ TEST_F(RenderSmokeTest, ACoverOverTheWholeScreenHidesTheSceneWithoutDrawingIt) {
 
     // A renderer of its own, so its first frames are known: the first skips the scene, the
     // second draws it once under the cover (warming the renderer), the third skips it again.
-    gl::Renderer fresh;
+    gl::Renderer fresh({}, look::HarbourLook());
     std::string error;
     ASSERT_TRUE(fresh.Init(error)) << error;
     std::vector<Frame> frames;
@@ -521,7 +446,7 @@ TEST_F(RenderSmokeTest, PresentPutsTheOutputOnTheWindowUnchanged) {
 TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {
     testing_support::TempFolder folder;
     auto texels = [](const gl::IconAtlas& atlas) {
-        int width = atlas.cellSize() * gl::IconAtlas::kColumns, height = atlas.cellSize() * gl::IconAtlas::kRows;
+        int width = atlas.cellSize() * gl::IconAtlas::kColumns, height = atlas.cellSize() * atlas.rows();
         std::vector<std::uint8_t> out(static_cast<std::size_t>(width * height) * 5);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, atlas.base());
@@ -534,6 +459,8 @@ TEST_F(RenderSmokeTest, TheIconAtlasFromTheCacheIsThePaintedOne) {
     auto make = [&](std::unique_ptr<gl::IconAtlas>& atlas) {
         atlas = std::make_unique<gl::IconAtlas>();
         atlas->SetCacheFolder(folder.root.string());
+        gl::RenderLook harbour = look::HarbourLook();
+        atlas->SetIcons(gl::shaders::IconFragment(harbour), static_cast<int>(harbour.icons.size()));
         std::string error;
         ASSERT_TRUE(atlas->Init(error)) << error;
         atlas->Ensure(960);

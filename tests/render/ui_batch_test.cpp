@@ -63,6 +63,7 @@ protected:
 
     std::vector<Quad> Gather(UiFrameInput input = {}) {
         UiBatch batch;
+        batch.icons = {{"Badge", 0}, {"Coin", 2}, {"Money", 2}};  // as a look's icons name them
         CollectInterface(scene(), hasFont ? font : nullptr, input, batch);
         std::vector<Quad> quads(batch.quadCount());
         for (std::size_t i = 0; i < batch.vertices.size(); ++i) {
@@ -155,7 +156,7 @@ TEST_F(UiBatchTest, ShapesCarryTheirIconCornerAndFill) {
     ASSERT_EQ(quads.size(), 4u);
     EXPECT_EQ(Shape(quads[0]), static_cast<float>(UiShape::Rect));
     EXPECT_FLOAT_EQ(quads[0].first.shape.y, 25.0f);
-    EXPECT_EQ(Shape(quads[1]), static_cast<float>(UiShape::Coin));
+    EXPECT_EQ(Shape(quads[1]), static_cast<float>(UiShape::Icon) + 2.0f);
     EXPECT_NEAR(quads[1].size().x, quads[1].size().y, 0.01f) << "an icon keeps its square";
     EXPECT_FLOAT_EQ(quads[2].first.fill.x, 3.0f);
     EXPECT_FLOAT_EQ(quads[2].first.fill.y, 0.25f);

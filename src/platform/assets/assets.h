@@ -1,5 +1,5 @@
 #pragma once
-// The registry of assets by path ("CubeHolder", "Colors/RED"). The scene's setup code
+// The registry of assets by path ("Templates/Piece", "Colors/RED"). The scene's setup code
 // registers templates, materials and clips at start-up; game code loads them by path the way
 // the editor data names them. A missing path logs a warning and gives null.
 #include <map>

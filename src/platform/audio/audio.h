@@ -6,7 +6,7 @@
 // backend replaces it with SetBackend, and can be wrapped in the recording backend to keep
 // the recorders fed.
 //
-// Frame thread only. A clip is a registry asset ("Sounds/Coin2"); requests carry its name, so
+// Frame thread only. A clip is a registry asset ("Sounds/Click"); requests carry its name, so
 // a backend resolves the sound data on its own side.
 #include <cstdint>
 #include <memory>

@@ -26,7 +26,7 @@ struct Pcm {
     float seconds() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f; }
 };
 
-// Clips by the name their AudioClip carries ("Coin2", "Music").
+// Clips by the name their AudioClip carries ("Click", "Music").
 using SoundBank = std::map<std::string, Pcm, std::less<>>;
 
 int SampleCount(double seconds);

@@ -1,6 +1,6 @@
 #pragma once
 // A minimal physics layer: bodies moved by velocity in the fixed step, box colliders, and ray
-// casts against them. No collision response: a carried cube passes over the others.
+// casts against them. No collision response: a carried body passes over the others.
 //
 // Step (fixed 0.02 s of scaled time), for a non-kinematic body:
 //   v <- (v + F dt / m) * max(0, 1 - drag dt); w likewise with the angular drag and the torque
@@ -59,7 +59,7 @@ public:
     // Raycast, asked once a frame: the frame's first answer for the same ray, distance and
     // mask is kept and given to every later asker in that frame. For the pointer's ray that
     // every object under a finger tests in its own Update (as mouse-down events are found: one
-    // hit test a frame), so a board of n cubes costs n tests a press, not n squared.
+    // hit test a frame), so a scene of n pieces costs n tests a press, not n squared.
     static std::optional<RaycastHit> RaycastThisFrame(const Ray& ray, float maxDistance,
                                                       int layerMask = kDefaultRaycastLayers);
     // One fixed step of every body in the current scene.

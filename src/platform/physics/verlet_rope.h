@@ -2,7 +2,7 @@
 // A sagging rope between two end objects: a verlet chain pinned at both ends, simulated in
 // the physics step and drawn through the LineRenderer on the same object. The ends are the
 // first two children of the rope's object when it is made; they may then be re-parented
-// anywhere (onto two cubes) and the chain follows them.
+// anywhere (onto two pieces) and the chain follows them.
 #include <vector>
 
 #include "platform/core/component.h"

@@ -16,8 +16,11 @@ struct Material {
     float smoothness = 0.3f;
 };
 
-// The built-in shapes; every model of the game is made of these.
-enum class MeshKind { Box, RoundedBox, Tile, Cylinder, Sphere, Capsule, Hull, Water, Road, Quay, Coin };
+// A mesh shape: one of the engine's built-in shapes, or from kBuiltInMeshCount on one of the
+// game's own, which it gives the renderer (gl::RenderLook, GameMesh(i) for its i-th shape).
+enum class MeshKind : int { Box, RoundedBox, Tile, Cylinder, Sphere, Capsule };
+inline constexpr int kBuiltInMeshCount = static_cast<int>(MeshKind::Capsule) + 1;
+constexpr MeshKind GameMesh(int index) { return static_cast<MeshKind>(kBuiltInMeshCount + index); }
 
 class MeshRenderer : public Component {
 public:
@@ -39,7 +42,7 @@ public:
     }
 };
 
-// A flat sprite lying in the object's local x-z plane (board tiles, shadows, icons in the world).
+// A flat sprite lying in the object's local x-z plane (tiles, shadows, marks in the world).
 class SpriteRenderer : public Component {
 public:
     std::string sprite = "RoundedSquare";

@@ -12,7 +12,7 @@
 // One event system dispatches at a time: the first enabled one. The scene owns it; it runs
 // no later than any other Update in reading the pointer, but the hit test itself is
 // stateless, so IsPointerOverUI answers the same in every component's Update of a frame. The
-// current event system keeps the frame's answer for the pointer, so every cube of a big board
+// current event system keeps the frame's answer for the pointer, so every piece of a big scene
 // asking it on a press costs one hit test, not one each.
 #include <cstdint>
 #include <string>

@@ -29,7 +29,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
 public:
-    std::string sprite;          // a sprite name ("Coin", "Gear"); empty draws a plain shape
+    std::string sprite;          // a sprite name (one of the look's icons); empty draws a plain shape
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;     // 0..1, Filled images only

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/gl/render_look.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
@@ -20,7 +21,7 @@ Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 bool Drawn(const Component* c) { return c->enabled() && c->gameObject().activeInHierarchy(); }
 
 void CollectMeshes(const Scene& scene, DrawList& out) {
-    std::array<std::vector<MeshInstance>, kMeshKindCount> shadowless;
+    std::vector<std::vector<MeshInstance>> shadowless(out.meshes.size());
     for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
         if (!Drawn(r)) continue;
         const Material* main = r->sharedMaterial();
@@ -34,9 +35,14 @@ void CollectMeshes(const Scene& scene, DrawList& out) {
         instance.color = ToVec4(FlashMixed(mainColor, r->flashColor, flash));
         instance.trim = ToVec4(FlashMixed(trimColor, r->flashColor, flash));
         instance.params = {main ? main->smoothness : 0.3f, flash, 0.0f, 0.0f};
-        auto kind = static_cast<std::size_t>(r->mesh);
+        auto kind = static_cast<std::size_t>(std::max(static_cast<int>(r->mesh), 0));
+        if (kind >= out.meshes.size()) {
+            out.meshes.resize(kind + 1);
+            shadowless.resize(kind + 1);
+        }
         (r->castShadows ? out.meshes[kind] : shadowless[kind]).push_back(instance);
     }
+    out.casterCount.assign(out.meshes.size(), 0);
     for (std::size_t k = 0; k < out.meshes.size(); ++k) {
         out.casterCount[k] = out.meshes[k].size();
         out.meshes[k].insert(out.meshes[k].end(), shadowless[k].begin(), shadowless[k].end());
@@ -53,7 +59,7 @@ void CollectSprites(const Scene& scene, const Camera& camera, DrawList& out) {
         instance.color = ToVec4(s->color);
         Vec3 scale = s->gameObject().lossyScale();
         float width = std::abs(s->size.x * scale.x), length = std::abs(s->size.y * scale.z);
-        instance.params = {static_cast<float>(SpriteShapeFromName(s->sprite)), length > 0.0f ? width / length : 1.0f,
+        instance.params = {static_cast<float>(SpriteShapeFromName(s->sprite, out.marks)), length > 0.0f ? width / length : 1.0f,
                            0.0f, 0.0f};
         out.sprites.push_back(instance);
         depth.push_back((view * Vec4(s->gameObject().position(), 1.0f)).z);
@@ -91,16 +97,19 @@ int ParticleLookOf(const ParticleEffect& effect) {
     return shaders::kSpark;
 }
 
-SpriteShape SpriteShapeFromName(const std::string& name) {
+MarkIndex MarkIndexOf(const RenderLook& look) {
+    MarkIndex index;
+    for (std::size_t i = 0; i < look.marks.size(); ++i) index.emplace(look.marks[i].name, static_cast<int>(i));
+    return index;
+}
+
+SpriteShape SpriteShapeFromName(const std::string& name, const MarkIndex& marks) {
     if (name == "Circle") return SpriteShape::Circle;
     if (name == "Square") return SpriteShape::Square;
     if (name == "Ring") return SpriteShape::Ring;
     if (name == "Shadow" || name == "SoftShadow") return SpriteShape::SoftShadow;
-    if (name.rfind("Symbol/", 0) == 0) {
-        for (std::size_t i = 0; i < std::size(kSymbolSpriteNames); ++i) {
-            if (name == kSymbolSpriteNames[i]) return static_cast<SpriteShape>(static_cast<int>(SpriteShape::SymbolCircle) + static_cast<int>(i));
-        }
-    }
+    auto mark = marks.find(name);
+    if (mark != marks.end()) return static_cast<SpriteShape>(static_cast<int>(SpriteShape::Mark) + mark->second);
     return SpriteShape::RoundedSquare;
 }
 
@@ -112,7 +121,7 @@ Color FlashMixed(const Color& base, const Color& flash, float amount) {
 
 void DrawList::Clear() {
     for (auto& m : meshes) m.clear();
-    casterCount.fill(0);
+    casterCount.assign(meshes.size(), 0);
     sprites.clear();
     lines.clear();
     texts.clear();

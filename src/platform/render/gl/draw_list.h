@@ -4,6 +4,7 @@
 // lines and labels. Kept apart from the renderer so the gathering rules can be tested headless.
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -17,28 +18,24 @@ class ParticleEffect;
 
 namespace engine::gl {
 
+struct RenderLook;
+
 // Laid out as the instance attributes read it.
 struct MeshInstance {
     Mat4 model{1.0f};
     Vec4 color{1.0f};  // slot 0, with the flash mixed in
-    Vec4 trim{1.0f};   // slot 1 (a hull's trim), with the flash mixed in
+    Vec4 trim{1.0f};   // slot 1 (a shape's trim), with the flash mixed in
     Vec4 params{0.0f};  // x: smoothness, y: flash (shaded towards unlit, so it reads as a glow)
 };
 
 // Sprite outlines the sprite shader draws as distance fields; other names fall back to the
-// rounded square until the game ships sprite images. The symbols ("Symbol/Star" ...) are
-// simple marks that fill most of their quad, told apart by outline alone.
-enum class SpriteShape {
-    RoundedSquare = 0, Circle = 1, Square = 2, Ring = 3, SoftShadow = 4,
-    SymbolCircle = 10, SymbolTriangle, SymbolSquare, SymbolStar, SymbolDrop, SymbolDiamond, SymbolHeart,
-    SymbolPlus, SymbolHexagon, SymbolMoon, SymbolRing, SymbolCross, SymbolChevron,
-};
-// The symbols' names, in enumeration order from SymbolCircle.
-inline constexpr const char* kSymbolSpriteNames[] = {
-    "Symbol/Circle", "Symbol/Triangle", "Symbol/Square", "Symbol/Star",  "Symbol/Drop",  "Symbol/Diamond", "Symbol/Heart",
-    "Symbol/Plus",   "Symbol/Hexagon",  "Symbol/Moon",   "Symbol/Ring", "Symbol/Cross", "Symbol/Chevron",
-};
-SpriteShape SpriteShapeFromName(const std::string& name);
+// rounded square until the game ships sprite images. From Mark on they are the look's marks,
+// SpriteShape(Mark + the mark's place in RenderLook::marks).
+enum class SpriteShape { RoundedSquare = 0, Circle = 1, Square = 2, Ring = 3, SoftShadow = 4, Mark = 10 };
+// The look's marks by sprite name: the mark's place in RenderLook::marks.
+using MarkIndex = std::unordered_map<std::string, int>;
+MarkIndex MarkIndexOf(const RenderLook& look);
+SpriteShape SpriteShapeFromName(const std::string& name, const MarkIndex& marks);
 
 struct SpriteInstance {
     Mat4 model{1.0f};  // the sprite's unit quad in the x-z plane, sized
@@ -67,13 +64,15 @@ struct ParticleInstance {
 };
 
 struct DrawList {
-    // Per shape: the shadow casters first, so the shadow pass draws a prefix of the same buffer.
-    std::array<std::vector<MeshInstance>, kMeshKindCount> meshes;
-    std::array<std::size_t, kMeshKindCount> casterCount{};
+    // Per shape (by MeshKind): the shadow casters first, so the shadow pass draws a prefix of
+    // the same buffer. As long as the highest kind drawn needs.
+    std::vector<std::vector<MeshInstance>> meshes;
+    std::vector<std::size_t> casterCount;
     std::vector<SpriteInstance> sprites;
     std::vector<LineItem> lines;
     std::vector<TextItem> texts;
     std::vector<ParticleInstance> particles;
+    MarkIndex marks;  // what the sprite names show; kept by Clear()
 
     void Clear();
     std::size_t meshInstanceCount() const;

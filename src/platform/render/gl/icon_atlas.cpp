@@ -7,13 +7,10 @@
 #include "platform/core/math.h"
 #include "platform/render/gl/baked_cache.h"
 #include "platform/render/gl/shaders.h"
-#include "platform/render/gl/ui_batch.h"
+#include "platform/render/gl/vertex_layouts.h"
 
 namespace engine::gl {
 namespace {
-
-constexpr int kIconCount = static_cast<int>(UiShape::FeatureMoveLimit) - static_cast<int>(UiShape::RoundedSquare) + 1;
-static_assert(kIconCount <= IconAtlas::kColumns * IconAtlas::kRows, "the icon atlas needs more cells");
 
 void Storage(GLuint texture, GLenum internalFormat, GLenum format, int width, int height,
              const std::uint8_t* pixels = nullptr) {
@@ -35,6 +32,11 @@ IconAtlas::~IconAtlas() {
     if (_vbo) glDeleteBuffers(1, &_vbo);
 }
 
+void IconAtlas::SetIcons(std::string painterFragment, int count) {
+    _painterFragment = std::move(painterFragment);
+    _count = count;
+}
+
 bool IconAtlas::Init(std::string& error) {
     // Without a cache the painter is needed at once: build it now, so its errors stop the start.
     if (_cacheFolder.empty() && !BuildPainter(error)) return false;
@@ -45,8 +47,11 @@ bool IconAtlas::Init(std::string& error) {
     glBindVertexArray(_vao);
     glGenBuffers(1, &_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+    for (const Attribute& a : kIconPainterLayout) {
+        glEnableVertexAttribArray(static_cast<GLuint>(a.location));
+        glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, GL_FLOAT, GL_FALSE, sizeof(Vec4),
+                              reinterpret_cast<const void*>(a.offset));
+    }
     glBindVertexArray(0);
     return true;
 }
@@ -63,8 +68,8 @@ void IconAtlas::Ensure(int screenHeight) {
 }
 
 std::uint64_t IconAtlas::CacheKey(int cell) const {
-    std::uint64_t key = Fnv1a(std::string(shaders::IconVertex()) + shaders::IconFragment());
-    const int layout[] = {cell, kColumns, kRows, kIconCount};
+    std::uint64_t key = Fnv1a(shaders::IconVertex() + _painterFragment);
+    const int layout[] = {cell, kColumns, rows(), _count};
     key = Fnv1a(layout, sizeof layout, key);
     for (GLenum name : {GL_RENDERER, GL_VERSION}) {
         const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -99,7 +104,7 @@ bool IconAtlas::LoadCached(int cell) {
 #else
     if (_cacheFolder.empty()) return false;
     auto blob = ReadBaked(CacheFile(_cacheFolder, cell), CacheKey(cell));
-    int width = cell * kColumns, height = cell * kRows, levels = LevelCount(width, height);
+    int width = cell * kColumns, height = cell * rows(), levels = LevelCount(width, height);
     std::size_t expected = 0;
     for (int level = 0; level < levels; ++level) expected += LevelPixels(width, height, level) * 5;
     if (!blob || blob->size() != expected) return false;
@@ -125,7 +130,7 @@ void IconAtlas::SaveCached(int cell) {
     (void)cell;
 #else
     if (_cacheFolder.empty()) return;
-    int width = cell * kColumns, height = cell * kRows, levels = LevelCount(width, height);
+    int width = cell * kColumns, height = cell * rows(), levels = LevelCount(width, height);
     std::vector<std::uint8_t> blob;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int level = 0; level < levels; ++level) {
@@ -156,12 +161,12 @@ void IconAtlas::Paint(int cell) {
 
 bool IconAtlas::BuildPainter(std::string& error) {
     if (_painterBuilt) return true;
-    _painterBuilt = _painter.Build("icon painter", shaders::IconVertex(), shaders::IconFragment(), error);
+    _painterBuilt = _painter.Build("icon painter", shaders::IconVertex(), _painterFragment, error);
     return _painterBuilt;
 }
 
 void IconAtlas::PaintOnGpu(int cell) {
-    int width = cell * kColumns, height = cell * kRows;
+    int width = cell * kColumns, height = cell * rows();
     // With a cache the painter is built only when a painting is wanted (its program is large).
     std::string error;
     if (!BuildPainter(error)) {
@@ -186,10 +191,10 @@ void IconAtlas::PaintOnGpu(int cell) {
     _painter.Use();
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    for (int i = 0; i < kIconCount; ++i) {
+    for (int i = 0; i < _count; ++i) {
         float x0 = static_cast<float>(i % kColumns) / kColumns * 2.0f - 1.0f;
-        float y0 = static_cast<float>(i / kColumns) / kRows * 2.0f - 1.0f;
-        float x1 = x0 + 2.0f / kColumns, y1 = y0 + 2.0f / kRows;
+        float y0 = static_cast<float>(i / kColumns) / static_cast<float>(rows()) * 2.0f - 1.0f;
+        float x1 = x0 + 2.0f / kColumns, y1 = y0 + 2.0f / static_cast<float>(rows());
         constexpr float s = shaders::kIconSpan;
         const Vec4 quad[4] = {{x0, y0, -s, -s}, {x1, y0, s, -s}, {x0, y1, -s, s}, {x1, y1, s, s}};
         glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);

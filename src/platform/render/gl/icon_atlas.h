@@ -1,11 +1,12 @@
 #pragma once
-// The interface's icons, painted once by the GPU from their vector drawings into an atlas of
-// square cells, so the per-frame UI program only samples them. Two layers: the base colour
-// (premultiplied, with coverage) and the weight of the Image's own colour, so one baked coin
+// The interface's icons, painted once by the GPU from the look's vector drawings into an atlas
+// of square cells, so the per-frame UI program only samples them. Two layers: the base colour
+// (premultiplied, with coverage) and the weight of the Image's own colour, so one baked icon
 // shows gold, white or grey as its Image says. Repainted at a larger cell size when the screen
 // grows, so icons stay sharp at every window size.
 //
 // Needs a current GL context for its whole life.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -16,13 +17,15 @@ namespace engine::gl {
 
 class IconAtlas {
 public:
-    static constexpr int kColumns = 6, kRows = 3;  // room for every UiShape icon
+    static constexpr int kColumns = 6;
 
     IconAtlas() = default;
     ~IconAtlas();
     IconAtlas(const IconAtlas&) = delete;
     IconAtlas& operator=(const IconAtlas&) = delete;
 
+    // The painter's program (shaders::IconFragment) and how many icons it paints; before Init.
+    void SetIcons(std::string painterFragment, int count);
     bool Init(std::string& error);
     // Where painted atlases are kept (one file per cell size), keyed by the painter's shader
     // text and the GL renderer, so a changed icon repaints by itself; empty keeps none. Set
@@ -37,6 +40,7 @@ public:
     GLuint base() const { return _base; }
     GLuint tint() const { return _tint; }
     int cellSize() const { return _cell; }
+    int rows() const { return std::max(1, (_count + kColumns - 1) / kColumns); }
     bool fromCache() const { return _fromCache; }
 
 private:
@@ -51,6 +55,8 @@ private:
     GLuint _fbo = 0, _base = 0, _tint = 0, _vao = 0, _vbo = 0;
     int _cell = 0;
     std::string _cacheFolder;
+    std::string _painterFragment;
+    int _count = 0;
     bool _fromCache = false;
     bool _painterBuilt = false;
 };

@@ -1,18 +1,15 @@
 #pragma once
-// The built-in shapes as triangle lists, made once on the CPU. Everything here is plain data
-// so the shapes can be checked without a GL context.
+// The built-in shapes as triangle lists, made once on the CPU, and the builder a game's own
+// shapes are made with. Everything here is plain data so the shapes can be checked without a
+// GL context.
 //
-// Every shape fits the unit cube [-0.5, 0.5]^3 at scale 1, centred on the origin; the object's
+// Every shape fits the unit box [-0.5, 0.5]^3 at scale 1, centred on the origin; the object's
 // scale gives it its size:
-//   Box, RoundedBox  the full cube (RoundedBox with softly rounded edges and corners)
+//   Box, RoundedBox  the full unit box (RoundedBox with softly rounded edges and corners)
 //   Tile             a flat rounded tile, 0.1 thick
 //   Cylinder         axis along y, diameter 1, height 1
 //   Sphere           diameter 1
 //   Capsule          axis along y, diameter 0.5, height 1
-//   Hull             a boat: bow towards +z, deck up, trim around the gunwale
-//   Water            a subdivided plane at y = 0 (the vertex shader makes the waves)
-//   Road, Quay       slabs with bevelled edges (the shader paints their surfaces)
-//   Coin             a disc standing up, faces towards -z and +z, 0.12 thick
 #include <cstdint>
 #include <vector>
 
@@ -23,9 +20,9 @@ namespace engine::gl {
 
 // Which material a vertex takes its colour from.
 enum class Slot : std::uint8_t {
-    Main = 0,  // sharedMaterials[0]
-    Trim = 1,  // sharedMaterials[1], else the main colour
-    Deck = 2,  // the main colour, lightened
+    Main = 0,   // sharedMaterials[0]
+    Trim = 1,   // sharedMaterials[1], else the main colour
+    Light = 2,  // the main colour, lightened
 };
 
 struct MeshVertex {
@@ -39,8 +36,40 @@ struct MeshData {
     std::vector<std::uint32_t> indices;  // triangles, outward faces wound the same way
 };
 
-inline constexpr int kMeshKindCount = static_cast<int>(MeshKind::Coin) + 1;
-
+// A built-in shape (kind below kBuiltInMeshCount; others come empty).
 MeshData BuildMesh(MeshKind kind);
+
+inline constexpr float kPi = 3.14159265358979f;
+
+// Appends triangles so that cross(b - a, c - a) points outward, judged by the vertex normals;
+// generators then never have to get the index order right by hand. Slivers are dropped: the
+// swept corners of a fully rounded outline collapse to points.
+class MeshBuilder {
+public:
+    explicit MeshBuilder(MeshData& mesh) : _mesh(mesh) {}
+
+    std::uint32_t Vertex(const Vec3& p, const Vec3& n, Slot slot);
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+    // Joins two rings of equal length (closed loops when wrap is set) with quads.
+    void Strip(const std::vector<std::uint32_t>& r0, const std::vector<std::uint32_t>& r1, bool wrap);
+    void Fan(std::uint32_t centre, const std::vector<std::uint32_t>& ring);
+
+    MeshData& mesh() { return _mesh; }
+
+private:
+    MeshData& _mesh;
+};
+
+// A slab: a rounded-rectangle outline swept with a bevel of radius `bevel` on its top and
+// bottom edges, capped flat. With bevel == corner radius the corners become sphere patches
+// (a rounded box); with a circular outline it is a cylinder; with both, a capsule.
+void AddSlab(MeshBuilder& b, Vec3 half, float cornerRadius, float bevel, int cornerSegments, int bevelSegments,
+             Slot slot = Slot::Main);
+// Turns a shape made lying in the x-z plane to stand facing -z and +z.
+void RotateToFaceZ(MeshData& mesh);
 
 }  // namespace engine::gl

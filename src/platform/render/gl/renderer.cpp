@@ -1,322 +1,21 @@
 #include "platform/render/gl/renderer.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 #include <string>
 
-#include "platform/core/log.h"
-#include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
-#include "platform/render/camera.h"
-#include "platform/render/gl/draw_list.h"
-#include "platform/render/gl/font_atlas.h"
-#include "platform/render/gl/gl_compat.h"
-#include "platform/render/gl/icon_atlas.h"
-#include "platform/render/gl/mesh_builder.h"
-#include "platform/render/gl/overlay.h"
-#include "platform/render/gl/render_target.h"
-#include "platform/render/gl/shader.h"
-#include "platform/render/gl/shaders.h"
+#include "platform/render/gl/renderer_gpu.h"
 #include "platform/render/gl/shadow_fit.h"
-#include "platform/render/gl/ui_batch.h"
 
 namespace engine::gl {
-namespace {
-
-constexpr GLint kShadowUnit = 1, kAtlasUnit = 2, kIconBaseUnit = 3, kIconTintUnit = 4, kSceneUnit = 5;
-
-// Software rasterisers shade every sample of a multisampled buffer; they smooth edges after.
-bool IsSoftwareRenderer() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string renderer = name ? name : "";
-    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
-        if (renderer.find(software) != std::string::npos) return true;
-    }
-    return false;
-}
-
-struct MeshBuffers {
-    GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
-    GLsizei indexCount = 0;
-};
-
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
-// Per-instance attributes: a model matrix in four columns, then `extra` vec4s.
-void InstanceAttributes(GLuint buffer, GLsizei stride, int extra) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    for (int i = 0; i < 4 + extra; ++i) {
-        GLuint location = static_cast<GLuint>(shaders::kInstanceModel + i);
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
-        glVertexAttribDivisor(location, 1);
-    }
-}
-
-MeshBuffers Upload(const MeshData& mesh) {
-    MeshBuffers b;
-    glGenVertexArrays(1, &b.vao);
-    glBindVertexArray(b.vao);
-    glGenBuffers(1, &b.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
-    constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(shaders::kPosition);
-    glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(shaders::kNormal);
-    glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(shaders::kSlot);
-    glVertexAttribPointer(shaders::kSlot, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, slot)));
-    glGenBuffers(1, &b.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
-    b.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    glGenBuffers(1, &b.instances);
-    return b;
-}
-
-void Release(MeshBuffers& b) {
-    glDeleteVertexArrays(1, &b.vao);
-    GLuint buffers[] = {b.vbo, b.ibo, b.instances};
-    glDeleteBuffers(3, buffers);
-    b = {};
-}
-
-template <class T>
-void Stream(GLuint buffer, const std::vector<T>& data) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
-}
-
-int SurfaceOf(MeshKind kind) {
-    switch (kind) {
-        case MeshKind::Water: return shaders::kWater;
-        case MeshKind::Road: return shaders::kRoad;
-        case MeshKind::Quay: return shaders::kQuay;
-        case MeshKind::Coin: return shaders::kCoin;
-        default: return shaders::kPlain;
-    }
-}
-
-Vec3 ToVec3(const Color& c) { return {c.r, c.g, c.b}; }
-Vec3 Linear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f)); }
-
-const Camera* MainCamera(const Scene& scene) {
-    for (const Camera* camera : scene.FindObjectsOfType<Camera>()) {
-        if (camera->isMain && camera->enabled()) return camera;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-struct Renderer::Gpu {
-    std::array<MeshBuffers, kMeshKindCount> meshes;
-    MeshBuffers spriteQuad;
-    GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
-    GLuint particleVao = 0, particleVbo = 0;
-    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
-    std::size_t uiIndexQuads = 0;  // quads the index buffer covers
-    int framesRendered = 0;
-    bool worldDrawn = false;
-    GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
-    std::array<Program, shaders::kSurfaceCount> mesh;
-    Program shadow, sprite, sky, line, text, particle, ui, smooth, present;
-    int samples = 0;  // what the frame is drawn with
-    IconAtlas icons;
-    RenderTarget target;
-    FontAtlas font;
-    bool hasFont = false;
-    DrawList list;
-    UiBatch interface;
-    std::vector<OverlayVertex> lineVertices, textVertices;
-
-    ~Gpu() {
-        for (auto& m : meshes) Release(m);
-        Release(spriteQuad);
-        GLuint arrays[] = {emptyVao, overlayVao, particleVao, uiVao};
-        glDeleteVertexArrays(4, arrays);
-        GLuint buffers[] = {overlayVbo, particleVbo, uiVbo, uiIbo};
-        glDeleteBuffers(4, buffers);
-        glDeleteFramebuffers(1, &shadowFbo);
-        GLuint textures[] = {shadowMap, atlas};
-        glDeleteTextures(2, textures);
-    }
-
-    void InitParticles() {
-        glGenVertexArrays(1, &particleVao);
-        glBindVertexArray(particleVao);
-        glGenBuffers(1, &particleVbo);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        constexpr auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
-        for (int i = 0; i < 3; ++i) {
-            auto location = static_cast<GLuint>(shaders::kParticlePosition + i);
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
-            glVertexAttribDivisor(location, 1);
-        }
-        glBindVertexArray(0);
-    }
-
-    void InitInterface() {
-        glGenVertexArrays(1, &uiVao);
-        glBindVertexArray(uiVao);
-        glGenBuffers(1, &uiVbo);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-        for (int i = 0; i < shaders::kUiAttributeCount; ++i) {
-            auto location = static_cast<GLuint>(i);
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<std::size_t>(i) * sizeof(Vec4)));
-        }
-        glGenBuffers(1, &uiIbo);
-        glBindVertexArray(0);
-    }
-
-    // Two triangles a quad, for at least `quads` quads; grows in steps so it is rarely rebuilt.
-    void EnsureQuadIndices(std::size_t quads) {
-        if (quads <= uiIndexQuads) return;
-        uiIndexQuads = std::max<std::size_t>(quads + quads / 2, 1024);
-        std::vector<std::uint32_t> indices;
-        indices.reserve(uiIndexQuads * 6);
-        for (std::uint32_t q = 0; q < uiIndexQuads; ++q) {
-            std::uint32_t v = q * 4;
-            indices.insert(indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
-        }
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        glBindVertexArray(0);
-    }
-
-    // Draws `vertices` as triangles with the overlay layout.
-    void DrawOverlay(const std::vector<OverlayVertex>& vertices, int& drawCalls) {
-        if (vertices.empty()) return;
-        glBindVertexArray(overlayVao);
-        Stream(overlayVbo, vertices);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        ++drawCalls;
-    }
-};
-
-Renderer::Renderer(RenderSettings settings) : _settings(settings) {}
-Renderer::~Renderer() = default;
-
-int Renderer::msaaSamples() const { return _gpu ? _gpu->target.samples() : 0; }
-
-const std::string& Renderer::fontPath() const {
-    static const std::string none;
-    return _gpu && _gpu->hasFont ? _gpu->font.path() : none;
-}
-
-bool Renderer::Init(std::string& error) {
-    auto gpu = std::make_unique<Gpu>();
-    gpu->icons.SetCacheFolder(_settings.cacheFolder);
-    bool built = true;
-    for (int surface = 0; surface < shaders::kSurfaceCount && built; ++surface) {
-        built = gpu->mesh[static_cast<std::size_t>(surface)].Build("mesh " + std::to_string(surface), shaders::MeshVertex(surface),
-                                                                   shaders::MeshFragment(surface), error);
-    }
-    built = built && gpu->shadow.Build("shadow", shaders::ShadowVertex(), shaders::ShadowFragment(), error) &&
-                 gpu->sprite.Build("sprite", shaders::SpriteVertex(), shaders::SpriteFragment(), error) &&
-                 gpu->sky.Build("sky", shaders::SkyVertex(), shaders::SkyFragment(), error) &&
-                 gpu->line.Build("line", shaders::OverlayVertex(), shaders::LineFragment(), error) &&
-                 gpu->text.Build("text", shaders::OverlayVertex(), shaders::TextFragment(), error) &&
-                 gpu->particle.Build("particle", shaders::ParticleVertex(), shaders::ParticleFragment(), error) &&
-                 gpu->ui.Build("interface", shaders::UiVertex(), shaders::UiFragment(), error) &&
-                 gpu->smooth.Build("smoothing", shaders::SkyVertex(), shaders::SmoothFragment(), error) &&
-                 gpu->present.Build("present", shaders::SkyVertex(), shaders::PresentFragment(), error) &&
-                 gpu->icons.Init(error);
-    if (!built) return false;
-    gpu->InitParticles();
-    gpu->InitInterface();
-    gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
-
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        MeshBuffers& b = gpu->meshes[static_cast<std::size_t>(k)];
-        b = Upload(BuildMesh(static_cast<MeshKind>(k)));
-        InstanceAttributes(b.instances, sizeof(MeshInstance), 3);
-    }
-    MeshData quad;
-    for (Vec2 c : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, 0.5f)}) {
-        quad.vertices.push_back({{c.x, 0.0f, c.y}, kUp, 0.0f});
-    }
-    quad.indices = {0, 2, 1, 0, 3, 2};
-    gpu->spriteQuad = Upload(quad);
-    InstanceAttributes(gpu->spriteQuad.instances, sizeof(SpriteInstance), 2);
-
-    glGenVertexArrays(1, &gpu->emptyVao);
-    glGenVertexArrays(1, &gpu->overlayVao);
-    glBindVertexArray(gpu->overlayVao);
-    glGenBuffers(1, &gpu->overlayVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu->overlayVbo);
-    constexpr auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
-    glEnableVertexAttribArray(shaders::kOverlayPosition);
-    glVertexAttribPointer(shaders::kOverlayPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, position)));
-    glEnableVertexAttribArray(shaders::kOverlayUv);
-    glVertexAttribPointer(shaders::kOverlayUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, uv)));
-    glEnableVertexAttribArray(shaders::kOverlayColor);
-    glVertexAttribPointer(shaders::kOverlayColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, color)));
-    glBindVertexArray(0);
-
-    // The shadow map: a depth texture read with hardware comparison.
-    glGenTextures(1, &gpu->shadowMap);
-    glBindTexture(GL_TEXTURE_2D, gpu->shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize, _settings.shadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &gpu->shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu->shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gpu->shadowMap, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!shadowOk) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
-
-    gpu->hasFont = gpu->font.Load(FontAtlas::DefaultFontPaths(),
-                                  _settings.cacheFolder.empty() ? "" : _settings.cacheFolder + "/font-atlas.bin");
-    if (gpu->hasFont) {
-        glGenTextures(1, &gpu->atlas);
-        glBindTexture(GL_TEXTURE_2D, gpu->atlas);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gpu->font.width(), gpu->font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     gpu->font.pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        Log::Warning("renderer: no label font found; text labels will not be drawn");
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    if (glGetError() != GL_NO_ERROR) {
-        error = "the GL driver refused the renderer's resources";
-        return false;
-    }
-    _gpu = std::move(gpu);
-    return true;
-}
 
 void Renderer::Render(const Scene& scene, int width, int height, double seconds) {
     _stats = {};
     if (!_gpu || width <= 0 || height <= 0) return;
     Gpu& g = *_gpu;
     if (!g.target.Ensure(width, height, g.samples)) return;
+    g.counter.Enable(_settings.countFragments);
     // The icons are painted before the frame starts, since painting takes the framebuffer.
     g.icons.Ensure(height);
 
@@ -337,14 +36,20 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     if (drawWorld) {
         DrawWorld(scene, *camera, seconds);
         g.worldDrawn = true;
-        if (!g.target.multisampled()) Smooth();
+        if (!g.target.multisampled()) {
+            g.counter.Begin(RenderPass::Smoothing);
+            Smooth();
+            g.counter.End();
+        }
     } else {
         // A plain frame has no edges to smooth.
         if (!g.target.multisampled()) g.target.BindOutput();
         glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    g.counter.Begin(RenderPass::Interface);
     DrawInterface(scene, std::max(cover, 0));
+    g.counter.Collect(_stats.fragments);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
@@ -371,25 +76,78 @@ void Renderer::Smooth() {
     ++_stats.drawCalls;
 }
 
+// Texels cleared beyond the drawn corner of the shadow map: more than the soft edge's taps reach.
+constexpr int kShadowBorder = 16;
+
+// The world box around every shadow caster drawn (each instance's unit box, transformed).
+void CasterBounds(const DrawList& list, std::size_t kinds, const std::vector<bool>& casts, Vec3& lo, Vec3& hi) {
+    lo = Vec3(1.0f);
+    hi = Vec3(-1.0f);
+    bool any = false;
+    for (std::size_t k = 0; k < kinds; ++k) {
+        if (!casts[k]) continue;
+        for (std::size_t i = 0; i < list.casterCount[k]; ++i) {
+            const Mat4& m = list.meshes[k][i].model;
+            Vec3 centre(m[3]), half = 0.5f * (glm::abs(Vec3(m[0])) + glm::abs(Vec3(m[1])) + glm::abs(Vec3(m[2])));
+            lo = any ? glm::min(lo, centre - half) : centre - half;
+            hi = any ? glm::max(hi, centre + half) : centre + half;
+            any = true;
+        }
+    }
+}
+
+// What every pass of the world shares: the camera's and the light's transforms.
+struct WorldView {
+    const Camera& camera;
+    double seconds;
+    Mat4 viewProj;
+    Vec3 toLight;
+    ShadowFit fit;
+    Vec3 background;
+    std::size_t kinds;  // mesh kinds both drawn and known
+};
+
 void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double seconds) {
     Gpu& g = *_gpu;
     Collect(scene, camera, g.list);
-    const DrawList& list = g.list;
     Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     Vec3 toLight = glm::normalize(_settings.lightDirection);
     ShadowFitSettings fitSettings;
     fitSettings.mapSize = _settings.shadowMapSize;
-    ShadowFit fit = FitShadow(viewProj, toLight, fitSettings);
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        const auto& instances = list.meshes[static_cast<std::size_t>(k)];
-        if (!instances.empty()) Stream(g.meshes[static_cast<std::size_t>(k)].instances, instances);
+    CasterBounds(g.list, std::min(g.list.meshes.size(), g.meshes.size()), g.meshSizesShadows, fitSettings.castersLo, fitSettings.castersHi);
+    WorldView view{camera, seconds, viewProj, toLight, FitShadow(viewProj, toLight, fitSettings), ToVec3(camera.backgroundColor),
+                   std::min(g.list.meshes.size(), g.meshes.size())};
+    for (std::size_t k = 0; k < view.kinds; ++k) {
+        if (!g.list.meshes[k].empty()) Stream(g.meshes[k].instances, g.list.meshes[k]);
     }
-    int& draws = _stats.drawCalls;
-
-    // Shadow casters; both faces, so thin shapes cast too, pushed back against acne.
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-    glViewport(0, 0, _settings.shadowMapSize, _settings.shadowMapSize);
+    g.counter.Begin(RenderPass::Shadow);
+    DrawShadowCasters(view);
+    g.counter.End();
+    g.target.BindScene();
     glClear(GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, g.shadowMap);
+    g.counter.Begin(RenderPass::Opaque);
+    DrawOpaque(view);
+    g.counter.Next(RenderPass::Sky);
+    DrawSky(view);
+    g.counter.Next(RenderPass::Blended);
+    DrawBlended(view);
+    g.counter.End();
+}
+
+// Into the corner of the map the board needs (with a border for the soft edge's taps), both
+// faces, so thin shapes cast too, pushed back against acne.
+void Renderer::DrawShadowCasters(const WorldView& view) {
+    Gpu& g = *_gpu;
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glViewport(0, 0, view.fit.texels, view.fit.texels);
+    _stats.shadowTexels = view.fit.texels;
+    int cleared = std::min(_settings.shadowMapSize, view.fit.texels + kShadowBorder);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, cleared, cleared);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -397,103 +155,109 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     g.shadow.Use();
-    g.shadow.Set("u_lightViewProj", fit.viewProj);
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        auto count = static_cast<GLsizei>(list.casterCount[static_cast<std::size_t>(k)]);
-        if (count == 0 || static_cast<MeshKind>(k) == MeshKind::Water) continue;
-        const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
+    g.shadow.Set("u_lightViewProj", view.fit.viewProj);
+    for (std::size_t k = 0; k < view.kinds; ++k) {
+        auto count = static_cast<GLsizei>(g.list.casterCount[k]);
+        if (count == 0 || !g.meshCasts[k]) continue;
+        const MeshBuffers& b = g.meshes[k];
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, count);
-        ++draws;
+        ++_stats.drawCalls;
         _stats.shadowCasters += count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
-    g.target.BindScene();
-    glClear(GL_DEPTH_BUFFER_BIT);
-    Vec3 background = ToVec3(camera.backgroundColor);
+void Renderer::SetLighting(Program& p, const WorldView& view) {
+    p.Use();
+    p.Set("u_viewProj", view.viewProj);
+    p.Set("u_lightViewProj", view.fit.viewProj);
+    p.Set("u_lightDir", view.toLight);
+    p.Set("u_lightColor", Linear(ToVec3(_settings.lightColor)) * _settings.lightIntensity);
+    p.Set("u_skyAmbient", Linear(glm::mix(view.background, Vec3(1.0f), 0.45f)) * _settings.ambientIntensity);
+    p.Set("u_groundAmbient", Linear(Vec3(0.93f, 0.86f, 0.76f)) * _settings.ambientIntensity * 0.65f);
+    p.Set("u_cameraPos", view.camera.gameObject().position());
+    p.Set("u_fogColor", Linear(glm::mix(view.background, Vec3(1.0f), 0.12f)));
+    p.Set("u_fogRange", Vec2(_settings.fogStart, _settings.fogEnd));
+    p.Set("u_shadowMap", kShadowUnit);
+    float radius = _settings.shadowSoftness / (view.fit.worldPerTexel * static_cast<float>(_settings.shadowMapSize));
+    p.Set("u_shadowRadius", Vec2(radius));
+    p.Set("u_shadowStrength", _settings.shadowStrength);
+    p.Set("u_shadowScale", Vec2(static_cast<float>(view.fit.texels) / static_cast<float>(_settings.shadowMapSize)));
+    p.Set("u_time", static_cast<float>(view.seconds));
+}
 
-    auto setLighting = [&](Program& p) {
-        p.Use();
-        p.Set("u_viewProj", viewProj);
-        p.Set("u_lightViewProj", fit.viewProj);
-        p.Set("u_lightDir", toLight);
-        p.Set("u_lightColor", Linear(ToVec3(_settings.lightColor)) * _settings.lightIntensity);
-        p.Set("u_skyAmbient", Linear(glm::mix(background, Vec3(1.0f), 0.45f)) * _settings.ambientIntensity);
-        p.Set("u_groundAmbient", Linear(Vec3(0.93f, 0.86f, 0.76f)) * _settings.ambientIntensity * 0.65f);
-        p.Set("u_cameraPos", camera.gameObject().position());
-        p.Set("u_fogColor", Linear(glm::mix(background, Vec3(1.0f), 0.12f)));
-        p.Set("u_fogRange", Vec2(_settings.fogStart, _settings.fogEnd));
-        p.Set("u_shadowMap", kShadowUnit);
-        float radius = _settings.shadowSoftness / (fit.worldPerTexel * static_cast<float>(_settings.shadowMapSize));
-        p.Set("u_shadowRadius", Vec2(radius));
-        p.Set("u_shadowStrength", _settings.shadowStrength);
-        p.Set("u_time", static_cast<float>(seconds));
-    };
-    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, g.shadowMap);
-
-    // Opaque shapes. The world is left-handed, so outward faces wind clockwise on screen.
+// The world is left-handed, so outward faces wind clockwise on screen. Shapes a look marks as
+// background (the ground under everything) go last, so the depth test skips what the others
+// cover instead of shading it twice.
+void Renderer::DrawOpaque(const WorldView& view) {
+    Gpu& g = *_gpu;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    std::array<bool, shaders::kSurfaceCount> lit{};
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        const auto& instances = list.meshes[static_cast<std::size_t>(k)];
-        if (instances.empty()) continue;
-        const MeshBuffers& b = g.meshes[static_cast<std::size_t>(k)];
-        auto surface = static_cast<std::size_t>(SurfaceOf(static_cast<MeshKind>(k)));
+    std::vector<bool> lit(g.mesh.size(), false);
+    for (std::size_t k : g.drawOrder) {
+        if (k >= view.kinds || g.list.meshes[k].empty()) continue;
+        const auto& instances = g.list.meshes[k];
+        std::size_t surface = g.meshProgram[k];
         if (!lit[surface]) {
-            setLighting(g.mesh[surface]);
+            SetLighting(g.mesh[surface], view);
             lit[surface] = true;
         } else {
             g.mesh[surface].Use();
         }
+        const MeshBuffers& b = g.meshes[k];
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
-        ++draws;
+        ++_stats.drawCalls;
         _stats.meshInstances += static_cast<int>(instances.size());
     }
+}
 
-    // Sky: the camera's background at the bottom, lighter towards the top; after the shapes,
-    // so the depth test skips every pixel they cover.
+// The camera's background at the bottom, lighter towards the top; after the shapes, so the
+// depth test skips every pixel they cover.
+void Renderer::DrawSky(const WorldView& view) {
+    Gpu& g = *_gpu;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     g.sky.Use();
-    g.sky.Set("u_bottom", background);
-    g.sky.Set("u_top", glm::mix(background, Vec3(1.0f), 0.22f));
+    g.sky.Set("u_bottom", view.background);
+    g.sky.Set("u_top", glm::mix(view.background, Vec3(1.0f), 0.22f));
     glBindVertexArray(g.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++draws;
+    ++_stats.drawCalls;
+}
 
-    // Blended layers, still without depth writes; sprites pulled forward onto the surfaces
-    // they lie on.
+// Blended layers, without depth writes: sprites pulled forward onto the surfaces they lie on,
+// particles, lines, and the labels last and over everything, so they stay readable.
+void Renderer::DrawBlended(const WorldView& view) {
+    Gpu& g = *_gpu;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const DrawList& list = g.list;
     if (!list.sprites.empty()) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
-        setLighting(g.sprite);
+        SetLighting(g.sprite, view);
         glBindVertexArray(g.spriteQuad.vao);
         Stream(g.spriteQuad.instances, list.sprites);
         glDrawElementsInstanced(GL_TRIANGLES, g.spriteQuad.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(list.sprites.size()));
-        ++draws;
+        ++_stats.drawCalls;
         _stats.sprites = static_cast<int>(list.sprites.size());
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    const GameObject& eye = camera.gameObject();
-    ViewAxes axes{eye.position(), eye.right(), eye.up(), eye.forward(), camera.orthographic};
-    DrawParticles(viewProj, axes.right, axes.up);
+    const GameObject& eye = view.camera.gameObject();
+    ViewAxes axes{eye.position(), eye.right(), eye.up(), eye.forward(), view.camera.orthographic};
+    DrawParticles(view.viewProj, axes.right, axes.up);
     g.lineVertices.clear();
     for (const LineItem& line : list.lines) AppendLine(line, axes, g.lineVertices);
     g.line.Use();
-    g.line.Set("u_viewProj", viewProj);
-    g.DrawOverlay(g.lineVertices, draws);
+    g.line.Set("u_viewProj", view.viewProj);
+    g.DrawOverlay(g.lineVertices, _stats.drawCalls);
 
-    // Labels last and over everything, so they stay readable.
     g.textVertices.clear();
     if (g.hasFont) {
         for (const TextItem& text : list.texts) AppendText(text, g.font, axes, g.textVertices);
@@ -501,11 +265,11 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     if (!g.textVertices.empty()) {
         glDisable(GL_DEPTH_TEST);
         g.text.Use();
-        g.text.Set("u_viewProj", viewProj);
+        g.text.Set("u_viewProj", view.viewProj);
         g.text.Set("u_atlas", kAtlasUnit);
         glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
         glBindTexture(GL_TEXTURE_2D, g.atlas);
-        g.DrawOverlay(g.textVertices, draws);
+        g.DrawOverlay(g.textVertices, _stats.drawCalls);
     }
 }
 
@@ -543,7 +307,7 @@ void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
     g.ui.Set("u_font", kAtlasUnit);
     g.ui.Set("u_iconBase", kIconBaseUnit);
     g.ui.Set("u_iconTint", kIconTintUnit);
-    g.ui.Set("u_iconGrid", Vec2(IconAtlas::kColumns, IconAtlas::kRows));
+    g.ui.Set("u_iconGrid", Vec2(IconAtlas::kColumns, g.icons.rows()));
     g.ui.Set("u_iconSpan", shaders::kIconSpan);
     glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
     glBindTexture(GL_TEXTURE_2D, g.atlas);

@@ -8,12 +8,15 @@
 // tests and screenshots see exactly what a player sees.
 //
 // Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/gl/render_look.h"
 
 namespace engine {
 class Camera;
@@ -21,6 +24,9 @@ class Scene;
 }
 
 namespace engine::gl {
+
+class Program;
+struct WorldView;
 
 struct RenderSettings {
     Vec3 lightDirection{-0.45f, 1.0f, -0.55f};  // towards the sun: shadows fall away and to the right
@@ -33,11 +39,18 @@ struct RenderSettings {
     // -1: 4 on a GPU; none on a software renderer, which smooths edges in a pass after the
     // scene instead (render_target.h).
     int msaaSamples = -1;
-    float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far sea into the sky
+    float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far ground into the sky
+    // Counts the fragments each pass writes (RenderStats::fragments), for the benchmark's
+    // overdraw figure; waits for the GPU at the end of every frame. Desktop GL only.
+    bool countFragments = false;
     // Where the font's distance field and the icon atlas are kept between runs, so a start
     // reads them instead of baking them (baked_cache.h); empty bakes every time.
     std::string cacheFolder;
 };
+
+// The passes of a frame, as its fragments are counted.
+enum class RenderPass { Shadow, Opaque, Sky, Blended, Smoothing, Interface, Count };
+inline constexpr const char* kRenderPassNames[] = {"shadow map", "opaque", "sky", "blended", "smoothing", "interface"};
 
 struct RenderStats {
     int drawCalls = 0;
@@ -46,11 +59,15 @@ struct RenderStats {
     int shadowCasters = 0;
     int particles = 0;
     int uiQuads = 0;
+    int shadowTexels = 0;  // the side of the shadow map's corner the board needed
+    // Fragments each pass wrote (samples with multisampling), when counted.
+    std::array<std::uint64_t, static_cast<std::size_t>(RenderPass::Count)> fragments{};
 };
 
 class Renderer {
 public:
-    explicit Renderer(RenderSettings settings = {});
+    // The look is the game's own shapes, paint, icons and marks (render_look.h).
+    explicit Renderer(RenderSettings settings = {}, RenderLook look = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -61,7 +78,7 @@ public:
 
     // Draws a frame of the given size. The size should be the engine input's screen size,
     // which the camera's projection and pointer rays use. Without a main camera the frame is
-    // a plain dark blue. `seconds` drives the water.
+    // a plain dark blue. `seconds` is the time the look's surfaces move by (u_time).
     void Render(const Scene& scene, int width, int height, double seconds);
     // Copies the last frame onto the current window framebuffer.
     void Present(int framebufferWidth, int framebufferHeight);
@@ -75,15 +92,22 @@ public:
     // The samples the last frame was drawn with (0: single, smoothed after).
     int msaaSamples() const;
 
+    struct Gpu;  // the GL resources, known inside the renderer only (renderer_gpu.h)
+
 private:
     void DrawWorld(const Scene& scene, const Camera& camera, double seconds);
+    void DrawShadowCasters(const WorldView& view);
+    void SetLighting(Program& program, const WorldView& view);
+    void DrawOpaque(const WorldView& view);
+    void DrawSky(const WorldView& view);
+    void DrawBlended(const WorldView& view);
     void DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
     // Draws the collected interface from this quad on (what a screen cover hides is skipped).
     void DrawInterface(const Scene& scene, int firstQuad);
     void Smooth();
 
-    struct Gpu;
     RenderSettings _settings;
+    RenderLook _look;
     RenderStats _stats;
     std::unique_ptr<Gpu> _gpu;
 };

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/render/gl/render_look.h"
+#include "platform/render/gl/vertex_layouts.h"
+
 namespace engine::gl::shaders {
 namespace {
 
@@ -17,6 +20,7 @@ uniform vec3 u_fogColor;  // linear
 uniform vec2 u_fogRange;
 uniform sampler2DShadow u_shadowMap;
 uniform vec2 u_shadowRadius;  // the penumbra, in shadow-map coordinates
+uniform vec2 u_shadowScale;   // the corner of the map the light's box is drawn into
 uniform float u_shadowStrength;
 
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -36,6 +40,7 @@ const vec2 kTaps[4] = vec2[4](vec2(0.38, 0.92), vec2(-0.92, 0.38), vec2(-0.38, -
 float ShadowAt(vec4 lightPos, float ndl) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    p.xy *= u_shadowScale;
     float bias = 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
     float z = p.z - bias;
     float sum = 2.0 * texture(u_shadowMap, vec3(p.xy, z));
@@ -63,43 +68,13 @@ vec3 Fog(vec3 color, vec3 worldPos) {
 }
 )";
 
-// Gentle crossing swells, in world units so a scaled plane keeps the same sea.
-const char* kWaves = R"(
-float WaveHeight(vec2 p, float t, out vec2 slope) {
-    const vec3 waves[3] = vec3[3](vec3(0.8, 0.6, 0.55), vec3(-0.5, 0.85, 0.9), vec3(0.2, -1.0, 1.6));
-    const float amps[3] = float[3](0.055, 0.03, 0.012);
-    const float speeds[3] = float[3](0.9, 1.3, 2.1);
-    float h = 0.0;
-    slope = vec2(0.0);
-    for (int i = 0; i < 3; ++i) {
-        vec2 d = normalize(waves[i].xy);
-        float k = waves[i].z;
-        float phase = dot(d, p) * k + t * speeds[i];
-        h += amps[i] * sin(phase);
-        slope += amps[i] * k * cos(phase) * d;
-    }
-    return h;
-}
-)";
-
 }  // namespace
 
-// Each surface is its own program (SURFACE set at the top): a branch on a uniform still costs
-// every vertex and pixel on a software renderer, and the plain shapes need none of the paint.
-std::string SurfaceDefine(int surface) { return "#define SURFACE " + std::to_string(surface) + "\n"; }
-
-std::string MeshVertex(int surface) {
-    return SurfaceDefine(surface) + R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in float a_slot;
-layout(location = 3) in vec4 i_model0;
-layout(location = 4) in vec4 i_model1;
-layout(location = 5) in vec4 i_model2;
-layout(location = 6) in vec4 i_model3;
-layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec4 i_trim;
-layout(location = 9) in vec4 i_params;
+// Each surface is its own program: a branch on a uniform still costs every vertex and pixel
+// on a software renderer, and the plain shapes need none of the paint.
+std::string MeshVertex(const SurfaceLook* look) {
+    bool lookVertex = look && !look->vertex.empty();
+    return Inputs(kMeshVertexLayout) + Inputs(kMeshInstanceLayout) + R"(
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 uniform float u_time;
@@ -111,41 +86,17 @@ out vec4 v_lightPos;
 out vec3 v_local;
 out vec3 v_localNormal;
 out vec3 v_extent;
-out float v_wave;
-)" + std::string(kWaves) + (surface == 1 ? std::string(kLighting) : std::string()) + R"(
+)" + std::string(look && look->litAtVertices ? kLighting : "") + (lookVertex ? look->vertex : std::string()) + R"(
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
     vec4 world = model * vec4(a_position, 1.0);
     // The inverse transpose of a rotation-and-scale matrix, without the inverse.
     vec3 n = normalize(mat3(model) * (a_normal / max(s2, vec3(1e-8))));
-    v_wave = 0.0;
-#if SURFACE == 1
-    vec2 slope;
-    v_wave = WaveHeight(world.xz, u_time, slope);
-    world.y += v_wave;
-    n = normalize(vec3(-slope.x, 1.0, -slope.y));
-    // The sea covers most of the screen, so it is lit here, per vertex (its grid is fine enough
-    // for gentle swells), and its pixels only pass the colour on: lighter crests, faint drifting
-    // ripple lines, the sun's glints and the sky in the glancing water.
-    {
-        float crest = smoothstep(0.02, 0.08, v_wave);
-        vec2 p = world.xz;
-        float ripple = sin(dot(p, vec2(0.35, 1.0)) * 2.6 + u_time * 1.1 + 1.6 * sin(p.x * 0.6 + u_time * 0.4));
-        float lines = smoothstep(0.8, 1.0, ripple) * (0.5 + 0.5 * sin(p.x * 0.9 - p.y * 0.4));
-        vec3 albedo = ToLinear(mix(i_color.rgb, vec3(1.0), crest * 0.15 + lines * 0.12));
-        vec3 shaded = Shade(albedo, n, world.xyz, max(i_params.x, 0.75), 1.0);
-        vec3 v = normalize(u_cameraPos - world.xyz);
-        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-        shaded = mix(shaded, u_skyAmbient * 1.6, fresnel * 0.35);
-        v_color = vec4(ToDisplay(Fog(shaded, world.xyz)), 1.0);
-    }
-#endif
+    v_color = a_slot < 0.5 ? i_color : a_slot < 1.5 ? i_trim : vec4(mix(i_color.rgb, vec3(1.0, 0.97, 0.9), 0.3), 1.0);
+)" + (lookVertex ? "    LookVertex(world, n, v_color);\n" : "") + R"(
     v_world = world.xyz;
     v_normal = n;
-#if SURFACE != 1
-    v_color = a_slot < 0.5 ? i_color : a_slot < 1.5 ? i_trim : vec4(mix(i_color.rgb, vec3(1.0, 0.97, 0.9), 0.3), 1.0);
-#endif
     v_params = i_params;
     v_lightPos = u_lightViewProj * world;
     v_extent = sqrt(s2);
@@ -156,61 +107,11 @@ void main() {
 )";
 }
 
-std::string MeshFragment(int surface) {
-    return SurfaceDefine(surface) + R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-in vec4 v_params;
-in vec4 v_lightPos;
-in vec3 v_local;
-in vec3 v_localNormal;
-in vec3 v_extent;
-in float v_wave;
-uniform float u_time;
-out vec4 o_color;
-)" + kLighting + R"(
-float Hash(float x) { return fract(sin(x * 91.345) * 47453.5453); }
-
-// Painted details, in the object's own metric frame so they survive scaling.
-vec3 Paint(vec3 albedo, inout float smoothness) {
-    bool top = v_localNormal.y > 0.5;
-    bool alongX = v_extent.x >= v_extent.z;
-    float along = alongX ? v_local.x : v_local.z;
-    float across = alongX ? v_local.z : v_local.x;
-    float width = alongX ? v_extent.z : v_extent.x;
-#if SURFACE == 2
-    if (top) {
-        float dash = step(abs(across), 0.045) * step(fract(along / 1.2), 0.5);
-        float edge = abs(abs(across) - (0.5 * width - 0.16));
-        float line = 1.0 - smoothstep(0.025, 0.04, edge);
-        return mix(albedo, vec3(1.0, 0.98, 0.92), max(dash, line) * 0.85);
-    }
-#elif SURFACE == 3
-    if (top) {
-        float plank = across / 0.42 + 0.5;
-        float seam = smoothstep(0.0, 0.06, fract(plank)) * smoothstep(1.0, 0.94, fract(plank));
-        float tint = 0.93 + 0.1 * Hash(floor(plank));
-        return albedo * tint * mix(0.72, 1.0, seam);
-    }
-    float course = smoothstep(0.0, 0.05, fract(v_local.y / 0.3 + 0.5));
-    return albedo * mix(0.8, 0.92, course);
-#elif SURFACE == 4
-    if (abs(v_localNormal.z) > 0.5) {
-        float r = length(v_local.xy) / max(0.5 * v_extent.x, 1e-4);
-        float ring = smoothstep(0.6, 0.64, r) * (1.0 - smoothstep(0.7, 0.74, r));
-        smoothness = max(smoothness, 0.7);
-        return albedo * (1.0 - 0.22 * ring) * (r < 0.6 ? 1.08 : 1.0);
-    }
-#endif
-    return albedo;
-}
-
-void main() {
-#if SURFACE == 1
-    o_color = v_color;
-    return;
-#endif
+// A look's Paint sees the object's own metric frame (v_local, v_localNormal, v_extent), so
+// painted details survive scaling.
+std::string MeshFragment(const SurfaceLook* look) {
+    std::string paint = look && !look->paint.empty() ? look->paint : "vec3 Paint(vec3 albedo, inout float smoothness) { return albedo; }\n";
+    std::string body = look && look->litAtVertices ? "    o_color = v_color;\n" : R"(
     vec3 n = normalize(v_normal);
     float smoothness = v_params.x;
     vec3 albedo = ToLinear(Paint(v_color.rgb, smoothness));
@@ -219,17 +120,24 @@ void main() {
     vec3 color = Shade(albedo, n, v_world, smoothness, shadow);
     color = mix(color, albedo * 1.15 + 0.05, v_params.y);  // the flash glows rather than lights
     o_color = vec4(ToDisplay(Fog(color, v_world)), 1.0);
-}
 )";
+    return std::string(R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec4 v_params;
+in vec4 v_lightPos;
+in vec3 v_local;
+in vec3 v_localNormal;
+in vec3 v_extent;
+uniform float u_time;
+out vec4 o_color;
+)") + kLighting + paint + "\nvoid main() {\n" + body + "}\n";
 }
 
 std::string ShadowVertex() {
-    return R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 3) in vec4 i_model0;
-layout(location = 4) in vec4 i_model1;
-layout(location = 5) in vec4 i_model2;
-layout(location = 6) in vec4 i_model3;
+    // The position and the model matrix only.
+    return Inputs(Layout(kMeshVertexLayout).first(1)) + Inputs(Layout(kMeshInstanceLayout).first(4)) + R"(
 uniform mat4 u_lightViewProj;
 void main() {
     gl_Position = u_lightViewProj * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
@@ -245,14 +153,7 @@ void main() { o_color = vec4(1.0); }
 }
 
 std::string SpriteVertex() {
-    return R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 3) in vec4 i_model0;
-layout(location = 4) in vec4 i_model1;
-layout(location = 5) in vec4 i_model2;
-layout(location = 6) in vec4 i_model3;
-layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec4 i_params;
+    return Inputs(Layout(kMeshVertexLayout).first(1)) + Inputs(kSpriteInstanceLayout) + R"(
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 out vec2 v_uv;
@@ -275,7 +176,14 @@ void main() {
 )";
 }
 
-std::string SpriteFragment() {
+// The marks (from kFirstMark on) are the look's, each a distance in a square of -1..1 with
+// +y away from the camera (the far side of a top).
+std::string SpriteFragment(const RenderLook& look) {
+    std::string marks = look.markLibrary + "float Mark(int shape, vec2 p) {\n";
+    for (std::size_t i = 0; i < look.marks.size(); ++i) {
+        marks += "    if (shape == " + std::to_string(kFirstMark + static_cast<int>(i)) + ") {\n" + look.marks[i].distance + "\n    }\n";
+    }
+    marks += "    return length(p) - 0.78;\n}\n";
     return std::string(R"(
 in vec2 v_uv;
 in vec3 v_world;
@@ -295,59 +203,7 @@ float Segment(vec2 p, vec2 a, vec2 b) {
     return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
 }
 
-// The colour symbols, in a square of -1..1 with +y away from the camera (the far side of a top).
-float Symbol(int shape, vec2 p) {
-    if (shape == 10) return length(p) - 0.78;
-    if (shape == 11) {  // a triangle, point up
-        const float k = 1.7320508;
-        vec2 q = vec2(abs(p.x) - 0.85, p.y + 0.2 + 0.85 / k);
-        if (q.x + k * q.y > 0.0) q = vec2(q.x - k * q.y, -k * q.x - q.y) / 2.0;
-        q.x -= clamp(q.x, -1.7, 0.0);
-        return -length(q) * sign(q.y);
-    }
-    if (shape == 12) { vec2 q = abs(p) - vec2(0.58); return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.12; }
-    if (shape == 13) {  // a five-pointed star, point up
-        const vec2 k1 = vec2(0.809016994, -0.587785252);
-        const vec2 k2 = vec2(-k1.x, k1.y);
-        vec2 q = vec2(abs(p.x), p.y + 0.08);
-        q -= 2.0 * max(dot(k1, q), 0.0) * k1;
-        q -= 2.0 * max(dot(k2, q), 0.0) * k2;
-        q.x = abs(q.x);
-        q.y -= 0.95;
-        vec2 ba = 0.45 * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
-        float h = clamp(dot(q, ba) / dot(ba, ba), 0.0, 0.95);
-        return length(q - ba * h) * sign(q.y * ba.x - q.x * ba.y);
-    }
-    if (shape == 14) {  // a drop, point up
-        const float r1 = 0.55, r2 = 0.06, len = 1.05;
-        vec2 q = vec2(abs(p.x), p.y + 0.3);
-        float b = (r1 - r2) / len, a = sqrt(1.0 - b * b);
-        float k = dot(q, vec2(-b, a));
-        if (k < 0.0) return length(q) - r1;
-        if (k > a * len) return length(q - vec2(0.0, len)) - r2;
-        return dot(q, vec2(a, b)) - r1;
-    }
-    if (shape == 15) { vec2 q = abs(p); return (q.x * 0.95 + q.y * 0.62 - 0.62 * 0.95) / length(vec2(0.95, 0.62)); }
-    if (shape == 16) {  // a heart, point down
-        vec2 q = vec2(abs(p.x), p.y) / 1.5 + vec2(0.0, 0.55);
-        float d;
-        if (q.y + q.x > 1.0) {
-            d = length(q - vec2(0.25, 0.75)) - 0.35355339;
-        } else {
-            vec2 e = q - vec2(0.0, 1.0), f = q - 0.5 * max(q.x + q.y, 0.0);
-            d = sqrt(min(dot(e, e), dot(f, f))) * sign(q.x - q.y);
-        }
-        return d * 1.5;
-    }
-    if (shape == 17) { vec2 q = abs(p); q = q.x > q.y ? q.yx : q; return max(q.x - 0.27, q.y - 0.85); }
-    if (shape == 18) { vec2 q = abs(p); return max(q.x * 0.866 + q.y * 0.5, q.y) - 0.72; }
-    if (shape == 19) { return max(length(p) - 0.8, -(length(p - vec2(0.42, 0.28)) - 0.62)); }
-    if (shape == 20) return abs(length(p) - 0.58) - 0.22;
-    if (shape == 21) { vec2 q = abs(vec2(p.x + p.y, p.x - p.y) * 0.70710678); q = q.x > q.y ? q.yx : q; return max(q.x - 0.24, q.y - 0.9); }
-    if (shape == 22) return min(Segment(p, vec2(-0.62, -0.25), vec2(0.0, 0.4)), Segment(p, vec2(0.0, 0.4), vec2(0.62, -0.25))) - 0.24;
-    return length(p) - 0.78;
-}
-
+)" + marks + R"(
 void main() {
     int shape = int(v_params.x + 0.5);
     float aspect = max(v_params.y, 1e-3);
@@ -359,7 +215,7 @@ void main() {
     if (shape == 1) d = length(v_uv) - 0.5;
     else if (shape == 2) d = RoundBox(p, halfSize, 0.0);
     else if (shape == 3) d = abs(length(v_uv) - 0.4) - 0.1;
-    else if (shape >= 10) d = 0.5 * Symbol(shape, v_uv * 2.0);
+    else if (shape >= 10) d = 0.5 * Mark(shape, v_uv * 2.0);
     else d = RoundBox(p, halfSize, 0.2);
     if (shape == 4) {  // a soft contact shadow, unlit
         float a = 1.0 - smoothstep(0.0, 0.5, length(v_uv));
@@ -406,10 +262,7 @@ void main() {
 }
 
 std::string OverlayVertex() {
-    return R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
+    return Inputs(kOverlayLayout) + R"(
 uniform mat4 u_viewProj;
 out vec2 v_uv;
 out vec4 v_color;
@@ -502,10 +355,8 @@ void main() {
 }
 
 std::string ParticleVertex() {
-    return R"(
-layout(location = 0) in vec4 i_position;  // xyz: world; w: size
-layout(location = 1) in vec4 i_color;
-layout(location = 2) in vec4 i_params;    // x: look; y: seed; z: age; w: lifetime (seconds)
+    // i_position xyz: world, w: size; i_params x: look, y: seed, z: age, w: lifetime (seconds).
+    return Inputs(kParticleLayout) + R"(
 uniform mat4 u_viewProj;
 uniform vec3 u_right;
 uniform vec3 u_up;

@@ -3,30 +3,32 @@
 // Written to the common subset of GLSL 3.30 core and GLSL ES 3.00.
 #include <string>
 
+namespace engine::gl {
+struct RenderLook;
+struct SurfaceLook;
+}
+
 namespace engine::gl::shaders {
 
-// Attribute locations shared by the C++ side and the sources.
-inline constexpr int kPosition = 0, kNormal = 1, kSlot = 2;
-inline constexpr int kInstanceModel = 3;  // four columns: 3..6
-inline constexpr int kInstanceColor = 7, kInstanceTrim = 8, kInstanceParams = 9;
-inline constexpr int kOverlayPosition = 0, kOverlayUv = 1, kOverlayColor = 2;
-inline constexpr int kParticlePosition = 0, kParticleColor = 1, kParticleParams = 2;  // per instance
-inline constexpr int kUiAttributeCount = 6;  // vec4s of UiVertex, locations 0..5
+// The vertex inputs are declared once, in vertex_layouts.h.
+// UiShape values from this on are the look's icons (RenderLook::icons, in atlas order).
+inline constexpr int kFirstIcon = 10;
 // An icon cell spans -kIconSpan..kIconSpan of icon units; the drawing keeps inside -1..1, so
 // every cell has an empty border and smaller mip levels never mix in a neighbour.
 inline constexpr float kIconSpan = 1.16f;
 // How a particle looks (ParticleInstance params.x).
 enum ParticleLook { kConfetti = 0, kSmoke = 1, kSpark = 2 };
 
-// What the mesh shader paints on a surface; one program each.
-enum Surface { kPlain = 0, kWater = 1, kRoad = 2, kQuay = 3, kCoin = 4, kSurfaceCount = 5 };
+// Sprite shapes from this on are the look's marks (RenderLook::marks, in order).
+inline constexpr int kFirstMark = 10;
 
-std::string MeshVertex(int surface);
-std::string MeshFragment(int surface);
+// A mesh program: the plain lit surface, or a look's (render_look.h).
+std::string MeshVertex(const SurfaceLook* look);
+std::string MeshFragment(const SurfaceLook* look);
 std::string ShadowVertex();
 std::string ShadowFragment();
 std::string SpriteVertex();
-std::string SpriteFragment();
+std::string SpriteFragment(const RenderLook& look);
 std::string SkyVertex();
 std::string SkyFragment();
 std::string OverlayVertex();
@@ -40,6 +42,6 @@ std::string ParticleFragment();
 std::string UiVertex();
 std::string UiFragment();
 std::string IconVertex();
-std::string IconFragment();
+std::string IconFragment(const RenderLook& look);  // paints the look's icons
 
 }  // namespace engine::gl::shaders

@@ -9,6 +9,29 @@
 
 namespace engine::gl {
 
+namespace {
+
+// Nothing casts a shadow outside the casters' own footprint seen from the light: the light
+// box's sides (lo, hi in the light's view) are cut to it.
+void CutToCasters(const Mat4& view, const ShadowFitSettings& settings, Vec3& lo, Vec3& hi) {
+    if (!glm::all(glm::lessThanEqual(settings.castersLo, settings.castersHi))) return;
+    Vec2 casterLo(std::numeric_limits<float>::max()), casterHi(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec3 c{corner & 1 ? settings.castersHi.x : settings.castersLo.x, corner & 2 ? settings.castersHi.y : settings.castersLo.y,
+               corner & 4 ? settings.castersHi.z : settings.castersLo.z};
+        Vec2 q = Vec2(view * Vec4(c, 1.0f));
+        casterLo = glm::min(casterLo, q);
+        casterHi = glm::max(casterHi, q);
+    }
+    Vec2 cutLo = glm::max(Vec2(lo), casterLo), cutHi = glm::min(Vec2(hi), casterHi);
+    if (cutLo.x < cutHi.x && cutLo.y < cutHi.y) {
+        lo = Vec3(cutLo, lo.z);
+        hi = Vec3(cutHi, hi.z);
+    }
+}
+
+}  // namespace
+
 ShadowFit FitShadow(const Mat4& cameraViewProj, const Vec3& lightDir, const ShadowFitSettings& settings) {
     Mat4 inverse = glm::inverse(cameraViewProj);
     auto unproject = [&](float x, float y, float z) {
@@ -56,15 +79,22 @@ ShadowFit FitShadow(const Mat4& cameraViewProj, const Vec3& lightDir, const Shad
     // A square box, so texels are square, placed on whole texels.
     // The size goes up in whole steps, so easing the camera about does not rescale the texels.
     constexpr float kExtentStep = 2.0f;
-    float extent = std::ceil((std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f) / kExtentStep) * kExtentStep;
-    float texel = extent / static_cast<float>(settings.mapSize);
+    auto extentOf = [&](const Vec3& a, const Vec3& b) {
+        return std::ceil((std::max(b.x - a.x, b.y - a.y) + 0.5f) / kExtentStep) * kExtentStep;
+    };
+    float texel = extentOf(lo, hi) / static_cast<float>(settings.mapSize);
+    CutToCasters(view, settings, lo, hi);
+    float extent = std::min(extentOf(lo, hi), texel * static_cast<float>(settings.mapSize));
+    // An even count, so the box's edges stay on whole texels about the snapped centre.
+    int texels = std::min(settings.mapSize, (static_cast<int>(std::ceil(extent / texel - 1e-3f)) + 1) / 2 * 2);
+    extent = texel * static_cast<float>(texels);
     Vec2 centre = 0.5f * (Vec2(lo) + Vec2(hi));
     centre = glm::floor(centre / texel) * texel;
     float half = 0.5f * extent;
     // The view looks down -z: nearer the light is larger z.
     Mat4 projection = glm::ortho(centre.x - half, centre.x + half, centre.y - half, centre.y + half,
                                  -(hi.z + settings.casterMargin), -(lo.z - 1.0f));
-    return {projection * view, texel};
+    return {projection * view, texel, texels};
 }
 
 }  // namespace engine::gl

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/render/gl/font_atlas.h"
+#include "platform/render/gl/render_look.h"
 #include "platform/render/particles.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -46,7 +47,7 @@ struct Context {
 
 Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-bool IsIcon(UiShape shape) { return static_cast<int>(shape) >= static_cast<int>(UiShape::RoundedSquare); }
+bool IsIcon(UiShape shape) { return static_cast<int>(shape) >= static_cast<int>(UiShape::Icon); }
 
 // The object's own rotation as the screen sees it: its x and y axes, flattened.
 glm::mat2 ScreenRotation(const Quat& q) {
@@ -143,7 +144,7 @@ private:
         Rect r = rect.screenRect();
         if (r.width <= 0.0f || r.height <= 0.0f) return;
 
-        UiShape shape = UiShapeForSprite(image.sprite);
+        UiShape shape = UiShapeForSprite(image.sprite, _out.icons);
         Vec2 half = r.size() * 0.5f;
         if (IsIcon(shape) && image.preserveAspect) half = Vec2(std::min(half.x, half.y));
         RectTransform::Frame f = rect.frame();
@@ -267,31 +268,18 @@ private:
 
 }  // namespace
 
-UiShape UiShapeForSprite(const std::string& sprite) {
-    static const std::unordered_map<std::string, UiShape> kShapes = {
-        {"RoundedSquare", UiShape::RoundedSquare},
-        {"Circle", UiShape::Circle},
-        {"Coin", UiShape::Coin},
-        {"Diamond", UiShape::Diamond},
-        {"Cash", UiShape::Cash},
-        {"Money", UiShape::Cash},
-        {"Clock", UiShape::Clock},
-        {"Timer", UiShape::Clock},
-        {"Moves", UiShape::Moves},
-        {"Gear", UiShape::Gear},
-        {"Eye", UiShape::Eye},
-        {"Star", UiShape::Star},
-        {"Boat", UiShape::Boat},
-        {"BoardFull", UiShape::BoardFull},
-        {"FeatureLinkedCubes", UiShape::FeatureLinkedCubes},
-        {"FeatureSpawners", UiShape::FeatureSpawners},
-        {"FeatureRopes", UiShape::FeatureRopes},
-        {"FeatureTimer", UiShape::FeatureTimer},
-        {"FeatureMoveLimit", UiShape::FeatureMoveLimit},
-    };
+IconIndex IconIndexOf(const RenderLook& look) {
+    IconIndex index;
+    for (std::size_t i = 0; i < look.icons.size(); ++i) {
+        for (const std::string& name : look.icons[i].names) index.emplace(name, static_cast<int>(i));
+    }
+    return index;
+}
+
+UiShape UiShapeForSprite(const std::string& sprite, const IconIndex& icons) {
     if (sprite.empty()) return UiShape::Rect;
-    auto it = kShapes.find(sprite);
-    if (it != kShapes.end()) return it->second;
+    auto it = icons.find(sprite);
+    if (it != icons.end()) return static_cast<UiShape>(static_cast<int>(UiShape::Icon) + it->second);
     // Once per name and engine, so a frame loop does not flood the log.
     static std::set<std::string> warned;
     static const bool hooked = (Engine::AddResetHook([] { warned.clear(); }), true);

@@ -13,6 +13,7 @@
 // Screen pixels throughout, origin at the bottom left, as the pointer and the canvas have them.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -24,35 +25,25 @@ class Scene;
 namespace engine::gl {
 
 class FontAtlas;
+struct RenderLook;
 
 // What the UI shader draws for a quad; the values are shared with the shader source.
 enum class UiShape : int {
     Rect = 0,  // a rectangle with rounded corners (radius 0: square)
     Glyph = 1,
     Dot = 2,   // a soft round spark (particles on the interface)
-    // Icons, drawn in a square of -1..1 inside the quad.
-    RoundedSquare = 10,
-    Circle,
-    Coin,
-    Diamond,
-    Cash,
-    Clock,
-    Moves,
-    Gear,
-    Eye,
-    Star,
-    Boat,
-    BoardFull,
-    FeatureLinkedCubes,
-    FeatureSpawners,
-    FeatureRopes,
-    FeatureTimer,
-    FeatureMoveLimit,
+    // From here on the look's icons, UiShape(Icon + the icon's place in RenderLook::icons),
+    // drawn in a square of -1..1 inside the quad.
+    Icon = 10,
 };
+
+// The look's icons by sprite name: the icon's place in RenderLook::icons.
+using IconIndex = std::unordered_map<std::string, int>;
+IconIndex IconIndexOf(const RenderLook& look);
 
 // The shape a sprite name draws: an empty name draws the plain rectangle; so does a name
 // no icon exists for (with one warning per name, so a typo in the interface is seen).
-UiShape UiShapeForSprite(const std::string& sprite);
+UiShape UiShapeForSprite(const std::string& sprite, const IconIndex& icons);
 
 // Laid out as the UI shader's attributes read it; four per quad (bottom left, bottom right,
 // top right, top left), drawn through a shared index buffer.
@@ -70,6 +61,7 @@ struct UiVertex {
 
 struct UiBatch {
     std::vector<UiVertex> vertices;
+    IconIndex icons;  // what the sprite names show; kept by Clear()
     std::size_t quadCount() const { return vertices.size() / 4; }
     void Clear() { vertices.clear(); }
 };
