@@ -42,11 +42,6 @@ public:
 
     static Engine& Current();
     static Engine* TryCurrent();
-    // Every new engine runs these resets, so each test and each run starts from a clean slate.
-    // Class-wide state is held in a PerEngine (per_engine.h), which registers its own.
-    static int AddResetHook(std::function<void()> reset);
-    static void RemoveResetHook(int id);
-
     Scene& scene() { return *_scene; }
     Clock& clock() { return _clock; }
     Routines& routines() { return _routines; }
@@ -72,6 +67,13 @@ public:
     std::function<void()> draw;
 
 private:
+    // Every new engine runs these resets, so each test and each run starts from a clean slate.
+    // Only a PerEngine (per_engine.h) registers one, so no class-wide value can miss its reset.
+    template <class>
+    friend class PerEngine;
+    static int AddResetHook(std::function<void()> reset);
+    static void RemoveResetHook(int id);
+
     Clock _clock;
     Prefs _prefs;
     Assets _assets;

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/per_engine.h"
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/render_look.h"
 #include "platform/render/particles.h"
@@ -281,10 +282,8 @@ UiShape UiShapeForSprite(const std::string& sprite, const IconIndex& icons) {
     auto it = icons.find(sprite);
     if (it != icons.end()) return static_cast<UiShape>(static_cast<int>(UiShape::Icon) + it->second);
     // Once per name and engine, so a frame loop does not flood the log.
-    static std::set<std::string> warned;
-    static const bool hooked = (Engine::AddResetHook([] { warned.clear(); }), true);
-    (void)hooked;
-    if (warned.insert(sprite).second) Log::Warning("interface: no icon is drawn for the sprite \"" + sprite + "\"; showing a plain shape");
+    static PerEngine<std::set<std::string>> warned;
+    if (warned->insert(sprite).second) Log::Warning("interface: no icon is drawn for the sprite \"" + sprite + "\"; showing a plain shape");
     return UiShape::Rect;
 }
 
