@@ -20,8 +20,8 @@ set(STB_INCLUDE_DIRS ${QUAYSIDE_WEB_INCLUDE}/stb)
 add_library(OpenGL::GL INTERFACE IMPORTED)
 add_library(glfw INTERFACE IMPORTED)  # unused: the page owns the canvas
 target_link_options(OpenGL::GL INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
-add_library(QuaysideOpenAL INTERFACE IMPORTED)
-target_link_libraries(QuaysideOpenAL INTERFACE openal)
+add_library(OpenALLibrary INTERFACE IMPORTED)
+target_link_libraries(OpenALLibrary INTERFACE openal)
 
 # The per-frame error guard catches exceptions, which Emscripten leaves off by default.
 add_compile_options(-fexceptions)

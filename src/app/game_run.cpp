@@ -58,7 +58,7 @@ std::unique_ptr<GameRun> GameRun::Open(const Options& options, int& exitCode) {
         if (!run->_script) return nullptr;
     }
 
-    std::string prefsPath = options.prefsPath.empty() ? engine::Prefs::DefaultPath() : options.prefsPath;
+    std::string prefsPath = options.prefsPath.empty() ? engine::Prefs::DefaultPath("quayside") : options.prefsPath;
     run->_engine = std::make_unique<engine::Engine>(engine::Prefs::OpenFile(prefsPath));
     engine::Engine& engine = *run->_engine;
     // Routine saves (a counter at every pick-up) never make a frame wait on the disk; a win,

@@ -36,7 +36,7 @@ int RunGame(const Options& options) {
         window.screenshotAfterSeconds = options.screenshotSeconds;
         window.fixedFrameSeconds = options.frameSeconds;
         window.quitAfterFrames = options.quitAfterFrames;
-        window.cacheFolder = engine::gl::DefaultCacheFolder();
+        window.cacheFolder = engine::gl::DefaultCacheFolder("quayside");
         window.step = [&](engine::Engine&, double seconds) { return run->Step(seconds); };
         int code = RunWindow(engine, window);
         run->Finish();

@@ -109,6 +109,7 @@ std::unique_ptr<WindowFront> WindowFront::Open(engine::Engine& engine, const Win
     engine::WindowOptions options;
     options.width = run.width;
     options.height = run.height;
+    options.title = "Quayside";
     std::string error;
     std::unique_ptr<WindowFront> front(new WindowFront(engine, run));
     front->_window = engine::Window::Create(options, error);

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// The unqualified class name of a type ("CanvasManager" for quayside::CanvasManager).
+// The unqualified class name of a type ("Canvas" for engine::Canvas).
 std::string UnqualifiedTypeName(const std::type_info& type);
 
 template <class T>

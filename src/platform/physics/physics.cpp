@@ -47,7 +47,7 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
     std::optional<RaycastHit> best;
     Vec3 direction = glm::normalize(ray.direction);
     // Nothing moves during the search, so a parent's matrix serves all its children in turn
-    // (a board's cubes share one).
+    // (siblings are found one after another).
     const GameObject* parent = nullptr;
     Mat4 parentToWorld(1.0f);
     float parentStretch = 1.0f;  // at most how much parentToWorld lengthens a vector

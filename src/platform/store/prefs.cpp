@@ -326,16 +326,16 @@ Prefs Prefs::OpenFile(const std::string& path) {
     return prefs;
 }
 
-std::string Prefs::DefaultPath() {
+std::string Prefs::DefaultPath(const std::string& program) {
     // Relative values are invalid by the XDG rules and are ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "quayside" / "prefs.json").string();
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / program / "prefs.json").string();
     const char* home = std::getenv("HOME");
     if (!home || !home[0]) {
         const passwd* pw = ::getpwuid(::getuid());
         home = pw && pw->pw_dir ? pw->pw_dir : ".";
     }
-    return (fs::path(home) / ".local" / "share" / "quayside" / "prefs.json").string();
+    return (fs::path(home) / ".local" / "share" / program / "prefs.json").string();
 }
 
 int Prefs::GetInt(const std::string& key, int defaultValue) const {

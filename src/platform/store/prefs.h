@@ -37,8 +37,8 @@ public:
     Prefs& operator=(Prefs&&) noexcept;
     // A store backed by the file at path, loaded now; the folder is created on first write.
     static Prefs OpenFile(const std::string& path);
-    // $XDG_DATA_HOME/quayside/prefs.json, else ~/.local/share/quayside/prefs.json.
-    static std::string DefaultPath();
+    // $XDG_DATA_HOME/<program>/prefs.json, else ~/.local/share/<program>/prefs.json.
+    static std::string DefaultPath(const std::string& program);
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;

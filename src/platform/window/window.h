@@ -17,7 +17,7 @@ namespace engine {
 struct WindowOptions {
     int width = 540;  // screen units; portrait, like the phone the game is made for
     int height = 960;
-    std::string title = "Quayside";
+    std::string title;  // the program names its window
     bool visible = true;  // hidden windows still render offscreen, for tests
     bool resizable = true;
 };

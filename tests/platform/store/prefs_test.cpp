@@ -493,7 +493,7 @@ TEST_F(PrefsDefaultPath, FollowsXdgDataHomeElseHome) {
     for (const auto& c : cases) {
         if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
         else unsetenv("XDG_DATA_HOME");
-        EXPECT_EQ(Prefs::DefaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(Prefs::DefaultPath("quayside"), c.expected) << (c.xdg ? c.xdg : "(unset)");
     }
 }
 

@@ -82,16 +82,16 @@ bool WriteBaked(const std::string& path, std::uint64_t key, const std::vector<st
     return false;
 }
 
-std::string DefaultCacheFolder() {
+std::string DefaultCacheFolder(const std::string& program) {
     // Relative values are invalid by the XDG rules and are ignored.
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "quayside").string();
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / program).string();
     const char* home = std::getenv("HOME");
     if (!home || !home[0]) {
         const passwd* pw = ::getpwuid(::getuid());
         home = pw && pw->pw_dir ? pw->pw_dir : nullptr;
     }
-    return home ? (fs::path(home) / ".cache" / "quayside").string() : std::string();
+    return home ? (fs::path(home) / ".cache" / program).string() : std::string();
 }
 
 bool BlobReader::GetBytes(std::uint8_t* out, std::size_t size) {

@@ -25,8 +25,8 @@ std::optional<std::vector<std::uint8_t>> ReadBaked(const std::string& path, std:
 // Creates the folder when needed; false (and nothing under the name) when it cannot write.
 bool WriteBaked(const std::string& path, std::uint64_t key, const std::vector<std::uint8_t>& blob);
 
-// $XDG_CACHE_HOME/quayside, else ~/.cache/quayside.
-std::string DefaultCacheFolder();
+// $XDG_CACHE_HOME/<program>, else ~/.cache/<program>.
+std::string DefaultCacheFolder(const std::string& program);
 
 // Appends and reads plain values of a blob, in this machine's byte order (the cache is local).
 class BlobWriter {

@@ -1,5 +1,5 @@
 # One place for the language level and warnings of every target.
-function(quayside_target target)
+function(strict_target target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)
