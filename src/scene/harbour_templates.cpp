@@ -65,6 +65,30 @@ GameObject* Face(Scene& scene, GameObject* parent, const char* name, bool smilin
     return face;
 }
 
+struct PassengerHead {
+    GameObject* head = nullptr;
+    GameObject* smiley = nullptr;
+    GameObject* sad = nullptr;  // shown instead when the passenger is let down
+};
+
+// The head with its two faces, whose eyes blink as the idle body fidgets.
+PassengerHead BuildPassengerHead(Scene& scene, GameObject* idle) {
+    PassengerHead built;
+    built.head = scene.CreateObject("Head", idle);
+    built.head->localPosition = {0.0f, 0.2f, 0.0f};
+    GameObject* faces = scene.CreateObject("Faces", built.head);
+    faces->localPosition = {0.0f, 0.0f, 0.18f};
+    faces->localRotation = Euler(90.0f, 0.0f, 0.0f);  // the sprite plane stands up, facing forward
+    built.smiley = Face(scene, faces, "SmileyFace", true);
+    built.sad = Face(scene, faces, "SadFace", false);
+    built.sad->SetActive(false);
+    auto* fidget = idle->AddComponent<IdleFidget>();
+    for (GameObject* face : {built.smiley, built.sad}) {
+        for (std::size_t i = 0; i < 2; ++i) fidget->eyes.emplace_back(face->children()[i]->GetComponent<SpriteRenderer>());
+    }
+    return built;
+}
+
 GameObject* BuildPassenger(Scene& scene) {
     GameObject* root = scene.CreateObject("Passenger");
     // Looks only, each on its own child: riding the boat's swell once seated, and the queue's
@@ -84,18 +108,9 @@ GameObject* BuildPassenger(Scene& scene) {
     bodyRenderer->mesh = MeshKind::Capsule;
     bodyRenderer->sharedMaterials = {Palette(scene, "Colors/None")};
 
-    GameObject* head = scene.CreateObject("Head", idle);
-    head->localPosition = {0.0f, 0.2f, 0.0f};
-    GameObject* faces = scene.CreateObject("Faces", head);
-    faces->localPosition = {0.0f, 0.0f, 0.18f};
-    faces->localRotation = Euler(90.0f, 0.0f, 0.0f);  // the sprite plane stands up, facing forward
-    GameObject* smiley = Face(scene, faces, "SmileyFace", true);
-    GameObject* sad = Face(scene, faces, "SadFace", false);
-    sad->SetActive(false);
-    auto* fidget = idle->AddComponent<IdleFidget>();
-    for (GameObject* face : {smiley, sad}) {
-        for (std::size_t i = 0; i < 2; ++i) fidget->eyes.emplace_back(face->children()[i]->GetComponent<SpriteRenderer>());
-    }
+    PassengerHead head = BuildPassengerHead(scene, idle);
+    GameObject* smiley = head.smiley;
+    GameObject* sad = head.sad;
 
     GameObject* headTarget = scene.CreateObject("HeadTarget", root);
     headTarget->localPosition = {0.0f, 0.2f, 1.0f};
@@ -117,7 +132,7 @@ GameObject* BuildPassenger(Scene& scene) {
     auto* animator = root->AddComponent<CharAnimator>();
     animator->body = model;
     auto* rig = root->AddComponent<HeadAimRig>();
-    rig->head = head;
+    rig->head = head.head;
     rig->target = headTarget;
     auto* rigController = root->AddComponent<CharRigController>();
     rigController->headTargetRig = rig;

@@ -137,6 +137,7 @@ void main() {
 
 // Every interface quad in one program: rounded rectangles as distance fields, glyphs from
 // the font's field, icons from the baked atlas, soft sparks. Writes premultiplied colour.
+// Long only for its GLSL text, kept whole so the program reads top to bottom as it runs.
 std::string UiFragment() {
     return R"(
 in vec2 v_local;
