@@ -264,11 +264,11 @@ struct LevelSearch::Impl {
         if (pass == Pass::OtherDive) spawnerRows = !limit.weighSpawnerRows;
         // Without a win yet, the guided pass keeps leaning towards closing lines.
         isDiving = pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && bestMoves == INT_MAX);
-        Estimate e = Evaluate(*rules, start, shortestLine, Depth(), counts);
-        if (!e.isDead && Fits(0, startSeconds, e, start.boat)) {
+        Estimate estimate = Evaluate(*rules, start, shortestLine, Depth(), counts);
+        if (!estimate.isDead && Fits(0, startSeconds, estimate, start.boat)) {
             Node node;
             node.seconds = startSeconds;
-            Add(start, node, e);
+            Add(start, node, estimate);
         }
     }
 
@@ -367,13 +367,13 @@ struct LevelSearch::Impl {
                     leadsOn = true;
                     continue;
                 }
-                Estimate e = Evaluate(*rules, next, shortestLine, Depth(), counts);
-                if (e.isDead || !Fits(moves, after, e, next.boat)) {
+                Estimate estimate = Evaluate(*rules, next, shortestLine, Depth(), counts);
+                if (estimate.isDead || !Fits(moves, after, estimate, next.boat)) {
                     store->DropLast();
                     continue;
                 }
                 leadsOn = true;
-                Keep(added, node, e);
+                Keep(added, node, estimate);
             }
         }
         ++expanded;
@@ -387,11 +387,11 @@ struct LevelSearch::Impl {
     }
 
     // Whether a position can still lead to a win that beats the best so far within the budgets.
-    bool Fits(int moves, float seconds, const Estimate& e, int boat) const {
-        if (moves + e.lowerBound >= bestMoves || moves + e.lowerBound > moveLimit) return false;
+    bool Fits(int moves, float seconds, const Estimate& estimate, int boat) const {
+        if (moves + estimate.lowerBound >= bestMoves || moves + estimate.lowerBound > moveLimit) return false;
         if (secondsLimit <= 0.0f) return true;
         int boatsLeft = static_cast<int>(rules->boats().size()) - boat;
-        float least = seconds + static_cast<float>(e.lowerBound) * kSolverDragSeconds +
+        float least = seconds + static_cast<float>(estimate.lowerBound) * kSolverDragSeconds +
                       static_cast<float>(boatsLeft) * kSolverBoardingSeconds;
         return least <= secondsLimit;
     }
@@ -423,9 +423,9 @@ struct LevelSearch::Impl {
         return known != index && known >= 0 && Dominates(store->node(known), store->node(index));
     }
 
-    void Add(const BoardState& s, const Node& node, const Estimate& e) {
+    void Add(const BoardState& s, const Node& node, const Estimate& estimate) {
         int index = Reserve(s, node);
-        if (index >= 0) Keep(index, node, e);
+        if (index >= 0) Keep(index, node, estimate);
     }
 
     // Room for the position at the end of the store, unless the table holds it reached as well
@@ -443,20 +443,20 @@ struct LevelSearch::Impl {
         return index;
     }
 
-    void Keep(int index, const Node& node, const Estimate& e) {
+    void Keep(int index, const Node& node, const Estimate& estimate) {
         store->node(index) = node;
         // Neither better nor worse (fewer moves but more time, under a time budget): both are
         // searched, the table keeping the one it had.
         PositionTable::Slot& slot = *reservedSlot;
         if (slot.index < 0 || Dominates(node, store->node(slot.index))) table.Fill(slot, reservedHash, index);
         if (pass == Pass::Dive || pass == Pass::OtherDive) {
-            open.push(Open::Of(node.moves + e.diveGuide, e.diveGuide, index));
+            open.push(Open::Of(node.moves + estimate.diveGuide, estimate.diveGuide, index));
         } else if (pass == Pass::Guided) {
-            int guide = isDiving ? e.diveGuide : e.guide;
+            int guide = isDiving ? estimate.diveGuide : estimate.guide;
             open.push(Open::Of(node.moves + guide, guide, index));
         } else {
             // A*: by the bound on the whole sequence, deeper first among equals.
-            open.push(Open::Of(node.moves + e.lowerBound, e.lowerBound * 64 + std::min(63, e.guide), index));
+            open.push(Open::Of(node.moves + estimate.lowerBound, estimate.lowerBound * 64 + std::min(63, estimate.guide), index));
         }
     }
 

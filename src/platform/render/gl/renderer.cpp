@@ -13,11 +13,11 @@ namespace engine::gl {
 void Renderer::Render(const Scene& scene, int width, int height, double seconds) {
     _stats = {};
     if (!_gpu || width <= 0 || height <= 0) return;
-    Gpu& g = *_gpu;
-    if (!g.target.Ensure(width, height, g.samples)) return;
-    g.counter.Enable(_settings.countFragments);
+    Gpu& gpu = *_gpu;
+    if (!gpu.target.Ensure(width, height, gpu.samples)) return;
+    gpu.counter.Enable(_settings.countFragments);
     // The icons are painted before the frame starts, since painting takes the framebuffer.
-    g.icons.Ensure(height);
+    gpu.icons.Ensure(height);
 
     // The interface first: a cover over the whole screen (the loading cover) hides the scene
     // and the interface beneath, so neither is drawn. The scene is still drawn once under the
@@ -25,53 +25,53 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     // shows rather than on the first frame or when the cover lifts.
     const Input& input = scene.engine().input();
     UiFrameInput frame{input.mousePosition(), input.GetMouseButton(), seconds};
-    g.interface.Clear();
-    CollectInterface(scene, g.hasFont ? &g.font : nullptr, frame, g.interface);
-    int cover = LastScreenCover(g.interface, static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight()));
+    gpu.interface.Clear();
+    CollectInterface(scene, gpu.hasFont ? &gpu.font : nullptr, frame, gpu.interface);
+    int cover = LastScreenCover(gpu.interface, static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight()));
     const Camera* camera = MainCamera(scene);
-    bool drawWorld = camera && (cover < 0 || (!g.worldDrawn && g.framesRendered > 0));
-    ++g.framesRendered;
-    g.target.BindScene();
+    bool drawWorld = camera && (cover < 0 || (!gpu.worldDrawn && gpu.framesRendered > 0));
+    ++gpu.framesRendered;
+    gpu.target.BindScene();
     glDepthMask(GL_TRUE);
     if (drawWorld) {
         DrawWorld(scene, *camera, seconds);
-        g.worldDrawn = true;
-        if (!g.target.multisampled()) {
-            g.counter.Begin(RenderPass::Smoothing);
+        gpu.worldDrawn = true;
+        if (!gpu.target.multisampled()) {
+            gpu.counter.Begin(RenderPass::Smoothing);
             Smooth();
-            g.counter.End();
+            gpu.counter.End();
         }
     } else {
         // A plain frame has no edges to smooth.
-        if (!g.target.multisampled()) g.target.BindOutput();
+        if (!gpu.target.multisampled()) gpu.target.BindOutput();
         glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    g.counter.Begin(RenderPass::Interface);
+    gpu.counter.Begin(RenderPass::Interface);
     DrawInterface(scene, std::max(cover, 0));
-    g.counter.Collect(_stats.fragments);
+    gpu.counter.Collect(_stats.fragments);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
-    if (g.target.multisampled()) g.target.Resolve();
+    if (gpu.target.multisampled()) gpu.target.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // The single-sample path: the scene's edges smoothed into the output, under the interface,
 // whose own edges are smooth already.
 void Renderer::Smooth() {
-    Gpu& g = *_gpu;
-    g.target.BindOutput();
+    Gpu& gpu = *_gpu;
+    gpu.target.BindOutput();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    g.smooth.Use();
-    g.smooth.Set("u_scene", kSceneUnit);
-    g.smooth.Set("u_texel", Vec2(1.0f / static_cast<float>(g.target.width()), 1.0f / static_cast<float>(g.target.height())));
+    gpu.smooth.Use();
+    gpu.smooth.Set("u_scene", kSceneUnit);
+    gpu.smooth.Set("u_texel", Vec2(1.0f / static_cast<float>(gpu.target.width()), 1.0f / static_cast<float>(gpu.target.height())));
     glActiveTexture(GL_TEXTURE0 + kSceneUnit);
-    glBindTexture(GL_TEXTURE_2D, g.target.sceneTexture());
-    glBindVertexArray(g.emptyVao);
+    glBindTexture(GL_TEXTURE_2D, gpu.target.sceneTexture());
+    glBindVertexArray(gpu.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++_stats.drawCalls;
 }
@@ -108,39 +108,39 @@ struct WorldView {
 };
 
 void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double seconds) {
-    Gpu& g = *_gpu;
-    Collect(scene, camera, g.list);
+    Gpu& gpu = *_gpu;
+    Collect(scene, camera, gpu.list);
     Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     Vec3 toLight = glm::normalize(_settings.lightDirection);
     ShadowFitSettings fitSettings;
     fitSettings.mapSize = _settings.shadowMapSize;
-    CasterBounds(g.list, std::min(g.list.meshes.size(), g.meshes.size()), g.meshSizesShadows, fitSettings.castersLo, fitSettings.castersHi);
+    CasterBounds(gpu.list, std::min(gpu.list.meshes.size(), gpu.meshes.size()), gpu.meshSizesShadows, fitSettings.castersLo, fitSettings.castersHi);
     WorldView view{camera, seconds, viewProj, toLight, FitShadow(viewProj, toLight, fitSettings), ToVec3(camera.backgroundColor),
-                   std::min(g.list.meshes.size(), g.meshes.size())};
+                   std::min(gpu.list.meshes.size(), gpu.meshes.size())};
     for (std::size_t k = 0; k < view.kinds; ++k) {
-        if (!g.list.meshes[k].empty()) Stream(g.meshes[k].instances, g.list.meshes[k]);
+        if (!gpu.list.meshes[k].empty()) Stream(gpu.meshes[k].instances, gpu.list.meshes[k]);
     }
-    g.counter.Begin(RenderPass::Shadow);
+    gpu.counter.Begin(RenderPass::Shadow);
     DrawShadowCasters(view);
-    g.counter.End();
-    g.target.BindScene();
+    gpu.counter.End();
+    gpu.target.BindScene();
     glClear(GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, g.shadowMap);
-    g.counter.Begin(RenderPass::Opaque);
+    glBindTexture(GL_TEXTURE_2D, gpu.shadowMap);
+    gpu.counter.Begin(RenderPass::Opaque);
     DrawOpaque(view);
-    g.counter.Next(RenderPass::Sky);
+    gpu.counter.Next(RenderPass::Sky);
     DrawSky(view);
-    g.counter.Next(RenderPass::Blended);
+    gpu.counter.Next(RenderPass::Blended);
     DrawBlended(view);
-    g.counter.End();
+    gpu.counter.End();
 }
 
 // Into the corner of the map the board needs (with a border for the soft edge's taps), both
 // faces, so thin shapes cast too, pushed back against acne.
 void Renderer::DrawShadowCasters(const WorldView& view) {
-    Gpu& g = *_gpu;
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    Gpu& gpu = *_gpu;
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
     glViewport(0, 0, view.fit.texels, view.fit.texels);
     _stats.shadowTexels = view.fit.texels;
     int cleared = std::min(_settings.shadowMapSize, view.fit.texels + kShadowBorder);
@@ -154,12 +154,12 @@ void Renderer::DrawShadowCasters(const WorldView& view) {
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    g.shadow.Use();
-    g.shadow.Set("u_lightViewProj", view.fit.viewProj);
+    gpu.shadow.Use();
+    gpu.shadow.Set("u_lightViewProj", view.fit.viewProj);
     for (std::size_t k = 0; k < view.kinds; ++k) {
-        auto count = static_cast<GLsizei>(g.list.casterCount[k]);
-        if (count == 0 || !g.meshCasts[k]) continue;
-        const MeshBuffers& b = g.meshes[k];
+        auto count = static_cast<GLsizei>(gpu.list.casterCount[k]);
+        if (count == 0 || !gpu.meshCasts[k]) continue;
+        const MeshBuffers& b = gpu.meshes[k];
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++_stats.drawCalls;
@@ -191,23 +191,23 @@ void Renderer::SetLighting(Program& p, const WorldView& view) {
 // background (the ground under everything) go last, so the depth test skips what the others
 // cover instead of shading it twice.
 void Renderer::DrawOpaque(const WorldView& view) {
-    Gpu& g = *_gpu;
+    Gpu& gpu = *_gpu;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    std::vector<bool> lit(g.mesh.size(), false);
-    for (std::size_t k : g.drawOrder) {
-        if (k >= view.kinds || g.list.meshes[k].empty()) continue;
-        const auto& instances = g.list.meshes[k];
-        std::size_t surface = g.meshProgram[k];
+    std::vector<bool> lit(gpu.mesh.size(), false);
+    for (std::size_t k : gpu.drawOrder) {
+        if (k >= view.kinds || gpu.list.meshes[k].empty()) continue;
+        const auto& instances = gpu.list.meshes[k];
+        std::size_t surface = gpu.meshProgram[k];
         if (!lit[surface]) {
-            SetLighting(g.mesh[surface], view);
+            SetLighting(gpu.mesh[surface], view);
             lit[surface] = true;
         } else {
-            g.mesh[surface].Use();
+            gpu.mesh[surface].Use();
         }
-        const MeshBuffers& b = g.meshes[k];
+        const MeshBuffers& b = gpu.meshes[k];
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
         ++_stats.drawCalls;
@@ -218,13 +218,13 @@ void Renderer::DrawOpaque(const WorldView& view) {
 // The camera's background at the bottom, lighter towards the top; after the shapes, so the
 // depth test skips every pixel they cover.
 void Renderer::DrawSky(const WorldView& view) {
-    Gpu& g = *_gpu;
+    Gpu& gpu = *_gpu;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    g.sky.Use();
-    g.sky.Set("u_bottom", view.background);
-    g.sky.Set("u_top", glm::mix(view.background, Vec3(1.0f), 0.22f));
-    glBindVertexArray(g.emptyVao);
+    gpu.sky.Use();
+    gpu.sky.Set("u_bottom", view.background);
+    gpu.sky.Set("u_top", glm::mix(view.background, Vec3(1.0f), 0.22f));
+    glBindVertexArray(gpu.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++_stats.drawCalls;
 }
@@ -232,17 +232,17 @@ void Renderer::DrawSky(const WorldView& view) {
 // Blended layers, without depth writes: sprites pulled forward onto the surfaces they lie on,
 // particles, lines, and the labels last and over everything, so they stay readable.
 void Renderer::DrawBlended(const WorldView& view) {
-    Gpu& g = *_gpu;
+    Gpu& gpu = *_gpu;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const DrawList& list = g.list;
+    const DrawList& list = gpu.list;
     if (!list.sprites.empty()) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
-        SetLighting(g.sprite, view);
-        glBindVertexArray(g.spriteQuad.vao);
-        Stream(g.spriteQuad.instances, list.sprites);
-        glDrawElementsInstanced(GL_TRIANGLES, g.spriteQuad.indexCount, GL_UNSIGNED_INT, nullptr,
+        SetLighting(gpu.sprite, view);
+        glBindVertexArray(gpu.spriteQuad.vao);
+        Stream(gpu.spriteQuad.instances, list.sprites);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.spriteQuad.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(list.sprites.size()));
         ++_stats.drawCalls;
         _stats.sprites = static_cast<int>(list.sprites.size());
@@ -252,71 +252,71 @@ void Renderer::DrawBlended(const WorldView& view) {
     const GameObject& eye = view.camera.gameObject();
     ViewAxes axes{eye.position(), eye.right(), eye.up(), eye.forward(), view.camera.orthographic};
     DrawParticles(view.viewProj, axes.right, axes.up);
-    g.lineVertices.clear();
-    for (const LineItem& line : list.lines) AppendLine(line, axes, g.lineVertices);
-    g.line.Use();
-    g.line.Set("u_viewProj", view.viewProj);
-    g.DrawOverlay(g.lineVertices, _stats.drawCalls);
+    gpu.lineVertices.clear();
+    for (const LineItem& line : list.lines) AppendLine(line, axes, gpu.lineVertices);
+    gpu.line.Use();
+    gpu.line.Set("u_viewProj", view.viewProj);
+    gpu.DrawOverlay(gpu.lineVertices, _stats.drawCalls);
 
-    g.textVertices.clear();
-    if (g.hasFont) {
-        for (const TextItem& text : list.texts) AppendText(text, g.font, axes, g.textVertices);
+    gpu.textVertices.clear();
+    if (gpu.hasFont) {
+        for (const TextItem& text : list.texts) AppendText(text, gpu.font, axes, gpu.textVertices);
     }
-    if (!g.textVertices.empty()) {
+    if (!gpu.textVertices.empty()) {
         glDisable(GL_DEPTH_TEST);
-        g.text.Use();
-        g.text.Set("u_viewProj", view.viewProj);
-        g.text.Set("u_atlas", kAtlasUnit);
+        gpu.text.Use();
+        gpu.text.Set("u_viewProj", view.viewProj);
+        gpu.text.Set("u_atlas", kAtlasUnit);
         glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
-        glBindTexture(GL_TEXTURE_2D, g.atlas);
-        g.DrawOverlay(g.textVertices, _stats.drawCalls);
+        glBindTexture(GL_TEXTURE_2D, gpu.atlas);
+        gpu.DrawOverlay(gpu.textVertices, _stats.drawCalls);
     }
 }
 
 void Renderer::DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up) {
-    Gpu& g = *_gpu;
-    const auto& particles = g.list.particles;
+    Gpu& gpu = *_gpu;
+    const auto& particles = gpu.list.particles;
     if (particles.empty()) return;
     // Tested against the scene's depth but never written, so puffs overlap softly.
     glEnable(GL_DEPTH_TEST);
-    g.particle.Use();
-    g.particle.Set("u_viewProj", viewProj);
-    g.particle.Set("u_right", right);
-    g.particle.Set("u_up", up);
-    glBindVertexArray(g.particleVao);
-    Stream(g.particleVbo, particles);
+    gpu.particle.Use();
+    gpu.particle.Set("u_viewProj", viewProj);
+    gpu.particle.Set("u_right", right);
+    gpu.particle.Set("u_up", up);
+    glBindVertexArray(gpu.particleVao);
+    Stream(gpu.particleVbo, particles);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles.size()));
     ++_stats.drawCalls;
     _stats.particles = static_cast<int>(particles.size());
 }
 
 void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
-    Gpu& g = *_gpu;
+    Gpu& gpu = *_gpu;
     const Input& input = scene.engine().input();
-    std::size_t quads = g.interface.quadCount();
+    std::size_t quads = gpu.interface.quadCount();
     if (quads == 0) return;
-    g.EnsureQuadIndices(quads);
+    gpu.EnsureQuadIndices(quads);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the program writes premultiplied colour
-    g.ui.Use();
-    g.ui.Set("u_screen", Vec2(static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())));
-    g.ui.Set("u_font", kAtlasUnit);
-    g.ui.Set("u_iconBase", kIconBaseUnit);
-    g.ui.Set("u_iconTint", kIconTintUnit);
-    g.ui.Set("u_iconGrid", Vec2(IconAtlas::kColumns, g.icons.rows()));
-    g.ui.Set("u_iconSpan", shaders::kIconSpan);
+    gpu.ui.Use();
+    gpu.ui.Set("u_screen", Vec2(static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())));
+    gpu.ui.Set("u_font", kAtlasUnit);
+    gpu.ui.Set("u_iconBase", kIconBaseUnit);
+    gpu.ui.Set("u_iconTint", kIconTintUnit);
+    gpu.ui.Set("u_iconGrid", Vec2(IconAtlas::kColumns, gpu.icons.rows()));
+    gpu.ui.Set("u_iconSpan", shaders::kIconSpan);
     glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
-    glBindTexture(GL_TEXTURE_2D, g.atlas);
+    glBindTexture(GL_TEXTURE_2D, gpu.atlas);
     glActiveTexture(GL_TEXTURE0 + kIconBaseUnit);
-    glBindTexture(GL_TEXTURE_2D, g.icons.base());
+    glBindTexture(GL_TEXTURE_2D, gpu.icons.base());
     glActiveTexture(GL_TEXTURE0 + kIconTintUnit);
-    glBindTexture(GL_TEXTURE_2D, g.icons.tint());
-    glBindVertexArray(g.uiVao);
-    Stream(g.uiVbo, g.interface.vertices);
+    glBindTexture(GL_TEXTURE_2D, gpu.icons.tint());
+    glBindVertexArray(gpu.uiVao);
+    Stream(gpu.uiVbo, gpu.interface.vertices);
     auto first = static_cast<std::size_t>(firstQuad);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((quads - first) * 6), GL_UNSIGNED_INT,
                    Offset(first * 6 * sizeof(GLuint)));
@@ -328,9 +328,9 @@ void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
 // programs on first use (most of the first frame's time), where this one is tiny.
 void Renderer::Present(int framebufferWidth, int framebufferHeight) {
     if (!_gpu) return;
-    Gpu& g = *_gpu;
-    if (framebufferWidth != g.target.width() || framebufferHeight != g.target.height() || !g.target.outputTexture()) {
-        g.target.BlitToScreen(framebufferWidth, framebufferHeight);
+    Gpu& gpu = *_gpu;
+    if (framebufferWidth != gpu.target.width() || framebufferHeight != gpu.target.height() || !gpu.target.outputTexture()) {
+        gpu.target.BlitToScreen(framebufferWidth, framebufferHeight);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -338,11 +338,11 @@ void Renderer::Present(int framebufferWidth, int framebufferHeight) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    g.present.Use();
-    g.present.Set("u_frame", kSceneUnit);
+    gpu.present.Use();
+    gpu.present.Set("u_frame", kSceneUnit);
     glActiveTexture(GL_TEXTURE0 + kSceneUnit);
-    glBindTexture(GL_TEXTURE_2D, g.target.outputTexture());
-    glBindVertexArray(g.emptyVao);
+    glBindTexture(GL_TEXTURE_2D, gpu.target.outputTexture());
+    glBindVertexArray(gpu.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
