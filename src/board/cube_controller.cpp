@@ -7,6 +7,7 @@
 #include "board/grid_single.h"
 #include "board/multiple_box.h"
 #include "board/rope_point.h"
+#include "board/rules/board_rules.h"
 #include "harbour/color_changer.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -42,13 +43,15 @@ void CubeController::Update() {
 void CubeController::CheckForClosestGrid() {
     if (cantSearchForGrids) return;
     Vec3 from = gameObject().position();
-    GridSingle* best = nullptr;
-    float bestDistance = 0.0f;
+    // How far the cube stands from each cell is the scene's; which cell that makes its landing
+    // is the rule's.
+    NearestCellPick pick;
     // The cells share the board as their parent: its matrix is made once, not once a cell.
     const GameObject* parent = nullptr;
     Mat4 parentToWorld(1.0f);
-    for (const auto& ref : *GridManager::Instance->myGrids) {
-        GridSingle* cell = ref.Get();
+    const auto& cells = *GridManager::Instance->myGrids;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        GridSingle* cell = cells[i].Get();
         if (!cell || cell->myCube || !CheckForForbiddenGrid(cell)) continue;
         const GameObject& place = cell->gameObject();
         if (place.parent() && place.parent() != parent) {
@@ -56,13 +59,10 @@ void CubeController::CheckForClosestGrid() {
             parentToWorld = parent->localToWorldMatrix();
         }
         Vec3 at = place.parent() ? Vec3(parentToWorld * Vec4(place.localPosition, 1.0f)) : place.localPosition;
-        float distance = glm::distance(from, at);
-        if (!best || distance < bestDistance) {
-            best = cell;
-            bestDistance = distance;
-        }
+        pick.Offer(static_cast<int>(i), glm::distance(from, at));
     }
-    if (!best) return;
+    if (pick.best() == kNoCell) return;
+    GridSingle* best = cells[static_cast<std::size_t>(pick.best())].Get();
     if (possibleGrid) possibleGrid->HighlightGrid(false);
     possibleGrid = best;
     best->HighlightGrid(true);

@@ -167,25 +167,26 @@ int BoardRules::FirstCompleteLine(const BoardState& s, Colors colour) const {
     return kNoCell;
 }
 
+void NearestCellPick::Offer(int cell, double d) {
+    if (_best == kNoCell || d < _distance - kTieUnits) {
+        _best = cell;
+        _distance = d;
+        _tied = false;
+    } else if (d < _distance + kTieUnits) {
+        _tied = true;
+        _distance = std::min(_distance, d);
+    }
+}
+
 int BoardRules::NearestFreeCell(const BoardState& s, BoardPoint from, bool* tied) const {
-    int best = kNoCell;
-    double bestDistance = 0.0;
-    bool tie = false;
+    NearestCellPick pick;
     for (int i = 0; i < _cellCount; ++i) {
         if (s.cells[static_cast<std::size_t>(i)]) continue;
         BoardPoint c = _points[static_cast<std::size_t>(i)];
-        double d = std::hypot(static_cast<double>(c.x) - from.x, static_cast<double>(c.z) - from.z);
-        if (best == kNoCell || d < bestDistance - kTieUnits) {
-            best = i;
-            bestDistance = d;
-            tie = false;
-        } else if (d < bestDistance + kTieUnits) {
-            tie = true;
-            bestDistance = std::min(bestDistance, d);
-        }
+        pick.Offer(i, std::hypot(static_cast<double>(c.x) - from.x, static_cast<double>(c.z) - from.z));
     }
-    if (tied) *tied = tie;
-    return best;
+    if (tied) *tied = pick.tied();
+    return pick.best();
 }
 
 Piece BoardRules::PieceOf(const BoardState& s, int cell) const {

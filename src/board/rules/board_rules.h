@@ -33,6 +33,21 @@ struct BoardPoint {
     float z = 0.0f;
 };
 
+// Where a let-go cube lands, one rule for the game (a cube dropped or released where it stands)
+// and the solver: the nearest of the cells offered; within a rounding error of the nearest, the
+// one offered first keeps it, and the pick is marked tied.
+class NearestCellPick {
+public:
+    void Offer(int cell, double distance);
+    int best() const { return _best; }  // kNoCell when none was offered
+    bool tied() const { return _tied; }
+
+private:
+    int _best = kNoCell;
+    double _distance = 0.0;
+    bool _tied = false;
+};
+
 // A position of play: what stands on each cell, what the spawners have let go and which boat
 // is at the quay. Small and fixed in size, so positions copy cheaply.
 struct BoardState {

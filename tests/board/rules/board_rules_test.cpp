@@ -135,6 +135,30 @@ TEST(BoardRules, AReleasedCubeTakesTheNearestFreeCellFromWhereItWaits) {
 
 // The solver's bound counts on it: with no group on the board, every cube a spawner lets go
 // lands in one of its landing lines, whatever the drag that let it go.
+// The landing pick the game's falling cubes and the solver share: the nearest offered, the
+// first offered keeping what is within a rounding error of it (and marked tied).
+TEST(BoardRules, TheNearestCellPickKeepsTheFirstWithinARoundingError) {
+    struct Case {
+        const char* what;
+        std::vector<double> distances;  // offered as cells 0, 1, ...
+        int best;
+        bool tied;
+    };
+    const std::vector<Case> cases = {
+        {"none offered", {}, kNoCell, false},
+        {"the nearest wins wherever it comes", {2.0, 0.5, 1.0}, 1, false},
+        {"an exact tie keeps the first", {1.0, 1.0}, 0, true},
+        {"a later one nearer by a rounding error does not take it", {1.0, 0.9995}, 0, true},
+        {"a later one clearly nearer does, and is no tie", {1.0, 0.99, 3.0}, 1, false},
+    };
+    for (const Case& c : cases) {
+        NearestCellPick pick;
+        for (std::size_t i = 0; i < c.distances.size(); ++i) pick.Offer(static_cast<int>(i), c.distances[i]);
+        EXPECT_EQ(pick.best(), c.best) << c.what;
+        EXPECT_EQ(pick.tied(), c.tied) << c.what;
+    }
+}
+
 TEST(BoardRules, ASpawnersCubesLandOnlyInItsLandingLines) {
     const std::vector<Layout> layouts = {
         {{"BLUE . .", "RED . .", ". GREEN ."}, {Colors::HAKI}, {}, {{{0, 1}, {Colors::GREEN, Colors::RED, Colors::BLUE}}}},
