@@ -135,6 +135,7 @@ void BuildFeatureStrip(Ui& ui, GameObject* card, GameObject* popup, NextLevelPan
     controller->progressText = progress;
     controller->newFeatureInfos = FeatureList();
     controller->_nextLevelPanel = panel;
+    panel->featureProgress = controller;
     controller->newFeatureUnlockedPanel = unlocked;
     controller->newFeatureUnlockedPanelCloseButton = close;
     controller->rewardSprite = earned;
@@ -173,6 +174,9 @@ void BuildNextLevelPopup(Ui& ui, GameObject* canvas) {
     panel->newColorImage = colorImage;
     panel->rewardHolder = reward;
     panel->rewardCount = rewardText;
+    // The room between the ribbon and the button, once no strip takes its lower part.
+    panel->dropWithReward = 100.0f;
+    panel->dropAlone = 145.0f;
     BuildFeatureStrip(ui, card, popup, panel);
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tweens.h"
 #include "util/extensions.h"
 
@@ -49,8 +50,25 @@ void NextLevelPanel::OpenNextLevelPanel(int rewardCoins, Colors color) {
         newColorImage->sprite = ColorManager::Instance->GetSprite(color);
         newColorImage->color = ColorManager::Instance->GetColor(color);
     }
+    bool stripShown = featureProgress && NewFeaturePanelController::FeatureIndex() <
+                                             static_cast<int>(featureProgress->newFeatureInfos.size());
+    PlaceContent(stripShown, rewardCoins > 0);
     // Directly, not through ShowPanel: HideAllOpenedPanels leaves this popup alone.
     SetShown(*holder, true);
+}
+
+void NextLevelPanel::PlaceContent(bool stripShown, bool rewardShown) {
+    if (_restPlaces.empty()) {
+        for (const Ref<GameObject>& part : {noNewColor, newColorHolder, rewardHolder}) {
+            if (RectTransform* rect = part ? part->GetComponent<RectTransform>() : nullptr) {
+                _restPlaces.emplace_back(rect, rect->anchoredPosition);
+            }
+        }
+    }
+    float drop = stripShown ? 0.0f : rewardShown ? dropWithReward : dropAlone;
+    for (auto& [rect, rest] : _restPlaces) {
+        if (rect) rect->anchoredPosition = rest - Vec2(0.0f, drop);
+    }
 }
 
 void NextLevelPanel::NextLevelButtonOnclick() {

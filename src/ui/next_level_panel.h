@@ -11,6 +11,7 @@
 // a notice shows it. While the strip fills, the next-level button is hidden and pops in 0.2 s
 // later; once every feature is earned the strip stays hidden.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/ui_panel_base.h"
@@ -20,6 +21,8 @@ class Image;
 }
 
 namespace quayside {
+
+class NewFeaturePanelController;
 
 class NextLevelPanel : public UIPanelBase {
 public:
@@ -31,7 +34,12 @@ public:
     Ref<Image> newColorImage;
     Ref<GameObject> rewardHolder;
     Ref<Text> rewardCount;
+    Ref<NewFeaturePanelController> featureProgress;  // the strip below the reward, while features remain
     int reward = 0;
+    // How far the star and the reward move down when no strip is below them, so that no empty
+    // band is left: with the reward, and without it.
+    float dropWithReward = 0.0f;
+    float dropAlone = 0.0f;
 
     Button* NextLevelButton() const { return _nextLevelButton.Get(); }
 
@@ -41,6 +49,10 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    void PlaceContent(bool stripShown, bool rewardShown);
+    std::vector<std::pair<Ref<RectTransform>, Vec2>> _restPlaces;  // taken at the first opening
 };
 
 struct NewFeatureInfos {

@@ -171,10 +171,18 @@ TEST_F(NextLevelTest, TheStripFillsTowardsAFeatureAndAnnouncesItWhenEarned) {
 
 TEST_F(NextLevelTest, WithEveryFeatureEarnedTheStripHidesAndTheButtonStays) {
     Build();
+    auto starHeight = [&] { return AnyObject("NoNewColor")->GetComponent<RectTransform>()->anchoredPosition.y; };
     engine->prefs().SetInt("FeatureIndex", 5);
     Open();
     EXPECT_EQ(Element("Strip"), nullptr);
     EXPECT_NE(Element("NextLevelButton"), nullptr);
+    // No empty band where the strip was: the star stands lower, in the card's middle, than
+    // where it stands above a strip.
+    float alone = starHeight();
+    Close();
+    engine->prefs().SetInt("FeatureIndex", 0);
+    Open();
+    EXPECT_GT(starHeight(), alone + 100.0f);
 }
 
 // Each feature is announced on the popup of the level before the one that first brings it,
