@@ -50,9 +50,7 @@ void NextLevelPanel::OpenNextLevelPanel(int rewardCoins, Colors color) {
         newColorImage->sprite = ColorManager::Instance->GetSprite(color);
         newColorImage->color = ColorManager::Instance->GetColor(color);
     }
-    bool stripShown = featureProgress && NewFeaturePanelController::FeatureIndex() <
-                                             static_cast<int>(featureProgress->newFeatureInfos.size());
-    PlaceContent(stripShown, rewardCoins > 0);
+    PlaceContent(featureProgress && featureProgress->HasFeatureAhead(), rewardCoins > 0);
     // Directly, not through ShowPanel: HideAllOpenedPanels leaves this popup alone.
     SetShown(*holder, true);
 }
@@ -94,7 +92,7 @@ void NewFeaturePanelController::Start() {
 }
 
 void NewFeaturePanelController::OnEnable() {
-    if (FeatureIndex() < static_cast<int>(newFeatureInfos.size())) {
+    if (HasFeatureAhead()) {
         UpdateVisuals();
     } else if (holder) {
         holder->SetActive(false);

@@ -82,6 +82,8 @@ public:
     static int UpgradeIndex();
     static void SetUpgradeIndex(int value);
 
+    // A feature is still to be earned, so the strip shows when the popup opens.
+    bool HasFeatureAhead() const { return FeatureIndex() < static_cast<int>(newFeatureInfos.size()); }
     void UpdateVisuals();
     void OnFeatureCompleted();
 
