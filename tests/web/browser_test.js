@@ -275,6 +275,12 @@ async function updateRun(browser) {
   const started = () => Promise.race([
     page.evaluate(() => (window.quaysideStarted ? window.quaysideRelease || 1 : 0)), sleep(5000).then(() => 0),
   ]).catch(() => 0);
+  // The release mark once the game has started within 40 s, else 0.
+  const startedWithin40s = async () => {
+    let release = 0;
+    for (const until = Date.now() + 40000; release === 0 && Date.now() < until; await sleep(200)) release = await started();
+    return release;
+  };
   try {
     await h.open(page, server.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -293,14 +299,13 @@ async function updateRun(browser) {
     let release = 0, stalls = 0;
     for (let visit = 0; visit < 6 && release !== 2; ++visit) {
       await page.reload({ timeout: 30000 }).catch(() => {});
-      const deadline = Date.now() + 40000;
-      for (release = 0; release === 0 && Date.now() < deadline; await sleep(200)) release = await started();
+      release = await startedWithin40s();
       if (release === 0) {
         assert(++stalls <= 2, 'the game starts');
         await page.close();
         page = await context.newPage();
         await page.goto(server.url, { timeout: 30000 }).catch(() => {});
-        for (const until = Date.now() + 40000; release === 0 && Date.now() < until; await sleep(200)) release = await started();
+        release = await startedWithin40s();
         assert(release !== 0, 'the game starts in a new tab');
       }
       if (release !== 2) {
