@@ -15,6 +15,7 @@
 //   OnDisable    each time it stops being active and enabled (also before OnDestroy)
 //   OnDestroy    once, at the end of the frame it was destroyed in, if it was ever awoken
 //   OnApplicationQuit  when the application quits, before the scene is torn down
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -56,9 +57,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The defaults do nothing but note that this component has no such step, so the scene
+    // stops calling it.
+    virtual void Update() { _emptySteps |= kUpdateStep; }
+    virtual void FixedUpdate() { _emptySteps |= kFixedUpdateStep; }
+    virtual void LateUpdate() { _emptySteps |= kLateUpdateStep; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -67,7 +70,10 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    static constexpr std::uint8_t kUpdateStep = 1, kFixedUpdateStep = 2, kLateUpdateStep = 4;
+
     GameObject* _gameObject = nullptr;
+    std::uint8_t _emptySteps = 0;  // the per-frame steps found to be the empty defaults
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -12,17 +12,18 @@ GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(ob
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->_parent) {
-        if (!o->_activeSelf) return false;
-    }
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    bool active = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    if (active == _activeInHierarchy) return;  // then nothing below changes either
+    _activeInHierarchy = active;
+    for (GameObject* child : _children) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (active == _activeSelf) return;
     bool parentActive = !_parent || _parent->activeInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     if (!parentActive) return;
     if (active) {
         _scene->Activate(this);
@@ -66,6 +67,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     }
     _parent = newParent;
     if (newParent) newParent->_children.push_back(this);
+    RefreshActiveInHierarchy();
     _scene->ReparentRoot(this, oldParent);
     _scene->IndexSubtree(this, true);
 

@@ -27,7 +27,9 @@ public:
 
     // Activation.
     bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date as objects are activated and moved, so the many per-frame asks cost a
+    // read instead of a walk to the root.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     // Hierarchy. Children keep their order; SetParent appends to the new parent's children.
@@ -92,12 +94,15 @@ private:
     // when the walk was stopped.
     template <class T, class F>
     bool VisitDepthFirst(bool includeInactive, F&& visit) const;
+    // Recomputes activeInHierarchy here and below after this object's flag or parent changed.
+    void RefreshActiveInHierarchy();
 
     Scene* _scene;
     GameObject* _parent = nullptr;
     std::vector<GameObject*> _children;
     std::vector<std::unique_ptr<Component>> _components;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // _activeSelf of this object and of every parent
     bool _destroyMarked = false;
     bool _persistent = false;  // kept across scene loads; no scene is ever reloaded
 };

@@ -13,14 +13,10 @@ Scene::Scene(Engine& engine) : _engine(engine) {}
 
 Scene::~Scene() { DestroyAll(); }
 
-void Scene::Guard(const Component* component, const char* step, const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        std::string where = component ? component->gameObject().name + " (" + UnqualifiedTypeName(typeid(*component)) + ")"
-                                      : std::string("scene");
-        Log::Error(std::string(step) + " of " + where + ": " + error.what());
-    }
+void Scene::LogStepError(const Component* component, const char* step, const std::exception& error) {
+    std::string where = component ? component->gameObject().name + " (" + UnqualifiedTypeName(typeid(*component)) + ")"
+                                  : std::string("scene");
+    Log::Error(std::string(step) + " of " + where + ": " + error.what());
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
@@ -30,6 +26,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent) {
         raw->_parent = parent;
         parent->_children.push_back(raw);
+        raw->RefreshActiveInHierarchy();
     } else {
         _roots.push_back(raw);
     }
@@ -231,22 +228,25 @@ void ForEachRunning(const std::vector<Component*>& behaviours, F&& step) {
 }
 }  // namespace
 
-void Scene::FixedUpdate() {
-    ForEachRunning(_behaviours, [](Component* c) {
-        if (c->_started && c->isActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+template <class Call>
+void Scene::RunStep(const char* name, std::uint8_t step, Call call) {
+    ForEachRunning(_behaviours, [&](Component* c) {
+        if (c->_started && !(c->_emptySteps & step) && c->_enabled && c->_gameObject->_activeInHierarchy) {
+            Guard(c, name, [&] { call(c); });
+        }
     });
+}
+
+void Scene::FixedUpdate() {
+    RunStep("FixedUpdate", Component::kFixedUpdateStep, [](Component* c) { c->FixedUpdate(); });
 }
 
 void Scene::Update() {
-    ForEachRunning(_behaviours, [](Component* c) {
-        if (c->_started && c->isActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
-    });
+    RunStep("Update", Component::kUpdateStep, [](Component* c) { c->Update(); });
 }
 
 void Scene::LateUpdate() {
-    ForEachRunning(_behaviours, [](Component* c) {
-        if (c->_started && c->isActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
-    });
+    RunStep("LateUpdate", Component::kLateUpdateStep, [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::ApplicationQuit() {
@@ -318,6 +318,7 @@ void Scene::RemoveObject(GameObject* object) {
         auto& siblings = object->_parent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), object));
         object->_parent = nullptr;
+        object->RefreshActiveInHierarchy();
     } else {
         _roots.erase(std::find(_roots.begin(), _roots.end(), object));
     }

@@ -5,6 +5,8 @@
 // Destroy only marks. FlushDestroyed, the last step of a frame, runs OnDisable then OnDestroy
 // of the marked objects' components, stops their routines and deletes them; Refs read as
 // none from then on. Objects marked during the flush are removed in the same flush.
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,12 +69,26 @@ public:
     void DestroyAll();  // teardown: every object is destroyed and removed at once
 
     // Runs one callback of a component; an engine error or exception is logged with the
-    // component's object and type, and the step is abandoned.
-    static void Guard(const Component* component, const char* step, const std::function<void()>& call);
+    // component's object and type, and the step is abandoned. A template, so the per-frame
+    // steps wrap no std::function.
+    template <class F>
+    static void Guard(const Component* component, const char* step, F&& call) {
+        try {
+            call();
+        } catch (const std::exception& error) {
+            LogStepError(component, step, error);
+        }
+    }
 
 private:
     friend class GameObject;
     friend class Component;
+
+    static void LogStepError(const Component* component, const char* step, const std::exception& error);
+    // Calls one per-frame step on every started, active and enabled component, in creation
+    // order, skipping those whose step is known to be the empty default.
+    template <class Call>
+    void RunStep(const char* name, std::uint8_t step, Call call);
 
     void OnAttached(Component* component);
     void Activate(GameObject* object);    // subtree became active in the hierarchy
