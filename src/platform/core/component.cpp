@@ -1,11 +1,20 @@
 #include "platform/core/component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/routine/routine.h"
 
 namespace engine {
+
+std::uint32_t Component::ClassNumber(const std::type_info& type) {
+    static std::unordered_map<std::type_index, std::uint32_t> numbers;
+    auto [at, added] = numbers.try_emplace(std::type_index(type), static_cast<std::uint32_t>(numbers.size() + 1));
+    return at->second;
+}
 
 Component::Component() = default;
 Component::~Component() = default;

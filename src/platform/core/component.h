@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -53,6 +56,15 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Whether this component is a T, as dynamic_cast answers it, but learnt once for each
+    // concrete class: the searches by type ask it of every component they pass.
+    template <class T>
+    bool Is() const;
+    template <class T>
+    T* As() {
+        return Is<T>() ? Cast<T>() : nullptr;
+    }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -70,9 +82,22 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    template <class T>
+    T* Cast() {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(this);
+        } else {
+            return dynamic_cast<T*>(this);  // an interface beside Component: a cross-cast
+        }
+    }
+    // A number for each concrete class of component, from 1, given as classes are first asked about.
+    static std::uint32_t ClassNumber(const std::type_info& type);
+
     static constexpr std::uint8_t kUpdateStep = 1, kFixedUpdateStep = 2, kLateUpdateStep = 4;
 
     GameObject* _gameObject = nullptr;
+    mutable std::uint32_t _classNumber = 0;  // 0 until first asked for
+    std::int32_t _behaviourSlots[4] = {-1, -1, -1, -1};  // its place in each of the scene's lists
     std::uint8_t _emptySteps = 0;  // the per-frame steps found to be the empty defaults
     bool _enabled = true;
     bool _awoken = false;
@@ -80,5 +105,16 @@ private:
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
     bool _destroyMarked = false;
 };
+
+template <class T>
+bool Component::Is() const {
+    if (_classNumber == 0) _classNumber = ClassNumber(typeid(*this));
+    // Per concrete class: 0 not asked yet, 1 a T, -1 not a T.
+    static std::vector<std::int8_t> known;
+    if (_classNumber >= known.size()) known.resize(_classNumber + 1, 0);
+    std::int8_t& answer = known[_classNumber];
+    if (answer == 0) answer = dynamic_cast<const T*>(this) ? 1 : -1;
+    return answer > 0;
+}
 
 }  // namespace engine

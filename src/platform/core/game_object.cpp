@@ -1,6 +1,7 @@
 #include "platform/core/game_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -85,13 +86,78 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     if (!isActive && wasActive) _scene->Deactivate(this);
 }
 
+namespace {
+constexpr std::uint8_t kWorldMade = 1, kInverseMade = 2, kRotationMade = 4, kScaleMade = 8;
+std::uint64_t transformVersions = 0;
+
+// Bit for bit, so a kept value is used only where computing it again would give the same bits.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
+std::uint64_t GameObject::ValidateTransform() const {
+    std::uint64_t parentVersion = _parent ? _parent->ValidateTransform() : 0;
+    TransformCache& c = _transform;
+    if (c.version != 0 && c.parent == _parent && c.parentVersion == parentVersion && SameBits(c.position, localPosition) &&
+        SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale)) {
+        return c.version;
+    }
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
+    c.parent = _parent;
+    c.parentVersion = parentVersion;
+    c.version = ++transformVersions;
+    c.made = 0;
+    return c.version;
+}
+
+const Mat4& GameObject::WorldMatrix() const {
+    TransformCache& c = _transform;
+    if (!(c.made & kWorldMade)) {
+        c.world = _parent ? _parent->WorldMatrix() * localMatrix() : localMatrix();
+        c.made |= kWorldMade;
+    }
+    return c.world;
+}
+
+const Mat4& GameObject::InverseWorldMatrix() const {
+    TransformCache& c = _transform;
+    if (!(c.made & kInverseMade)) {
+        c.inverse = glm::inverse(WorldMatrix());
+        c.made |= kInverseMade;
+    }
+    return c.inverse;
+}
+
+const Quat& GameObject::WorldRotation() const {
+    TransformCache& c = _transform;
+    if (!(c.made & kRotationMade)) {
+        c.worldRotation = _parent ? _parent->WorldRotation() * localRotation : localRotation;
+        c.made |= kRotationMade;
+    }
+    return c.worldRotation;
+}
+
+const Vec3& GameObject::WorldScale() const {
+    TransformCache& c = _transform;
+    if (!(c.made & kScaleMade)) {
+        c.worldScale = _parent ? _parent->WorldScale() * localScale : localScale;
+        c.made |= kScaleMade;
+    }
+    return c.worldScale;
+}
+
 Mat4 GameObject::localToWorldMatrix() const {
-    return _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
+    ValidateTransform();
+    return WorldMatrix();
 }
 
 Mat4 GameObject::localMatrix() const {
     // Translation, rotation and scale written straight in: the same entries as the product of
-    // the three matrices, at a fraction of its cost (every position asked for comes here).
+    // the three matrices, at a fraction of its cost.
     Mat4 local = glm::mat4_cast(localRotation);
     local[0] *= localScale.x;
     local[1] *= localScale.y;
@@ -100,7 +166,10 @@ Mat4 GameObject::localMatrix() const {
     return local;
 }
 
-Mat4 GameObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 GameObject::worldToLocalMatrix() const {
+    ValidateTransform();
+    return InverseWorldMatrix();
+}
 
 Vec3 GameObject::position() const {
     return _parent ? _parent->TransformPoint(localPosition) : localPosition;
@@ -110,7 +179,11 @@ void GameObject::SetPosition(const Vec3& world) {
     localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }
 
-Quat GameObject::rotation() const { return _parent ? _parent->rotation() * localRotation : localRotation; }
+Quat GameObject::rotation() const {
+    if (!_parent) return localRotation;
+    ValidateTransform();
+    return WorldRotation();
+}
 
 void GameObject::SetRotation(const Quat& world) {
     localRotation = glm::normalize(_parent ? glm::inverse(_parent->rotation()) * world : world);
@@ -121,14 +194,20 @@ void GameObject::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees
 Vec3 GameObject::localEulerAngles() const { return EulerAngles(localRotation); }
 void GameObject::SetLocalEulerAngles(const Vec3& degrees) { localRotation = Euler(degrees); }
 
-Vec3 GameObject::lossyScale() const { return _parent ? _parent->lossyScale() * localScale : localScale; }
+Vec3 GameObject::lossyScale() const {
+    if (!_parent) return localScale;
+    ValidateTransform();
+    return WorldScale();
+}
 
 Vec3 GameObject::TransformPoint(const Vec3& local) const {
-    return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+    ValidateTransform();
+    return Vec3(WorldMatrix() * Vec4(local, 1.0f));
 }
 
 Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
+    ValidateTransform();
+    return Vec3(InverseWorldMatrix() * Vec4(world, 1.0f));
 }
 
 Vec3 GameObject::TransformDirection(const Vec3& local) const { return rotation() * local; }

@@ -3,6 +3,7 @@
 // components. The scene owns every GameObject; an object owns its components. Everything
 // else refers to objects through Ref<GameObject>, which reads as none once the scene has
 // removed the object (at the end of the frame in which it was destroyed).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,9 @@ public:
     bool IsChildOf(const GameObject* ancestor) const;  // true for itself too
     GameObject* Find(const std::string& childName) const;  // a direct child by name
 
-    // Transform. Local values are plain fields; world values are computed through the parents.
+    // Transform. Local values are plain fields; world values are computed through the parents
+    // and kept, each object's beside the local values and parent it was made from, so asking
+    // again costs a comparison up the hierarchy while nothing there has moved.
     Vec3 localPosition{0.0f};
     Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale{1.0f};
@@ -97,6 +100,30 @@ private:
     // Recomputes activeInHierarchy here and below after this object's flag or parent changed.
     void RefreshActiveInHierarchy();
 
+    // The kept world values. Validate checks them against the local values of this object and
+    // of every parent, drops them where anything changed and returns their version; the world
+    // values below may be read only right after it, and compute what is missing.
+    std::uint64_t ValidateTransform() const;
+    const Mat4& WorldMatrix() const;
+    const Mat4& InverseWorldMatrix() const;
+    const Quat& WorldRotation() const;
+    const Vec3& WorldScale() const;
+
+    struct TransformCache {
+        Vec3 position{0.0f};  // the local values the world values were made from
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        const GameObject* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+        std::uint64_t version = 0;  // 0: nothing made yet
+        std::uint8_t made = 0;      // which of the values below are made for this version
+        Mat4 world{1.0f};
+        Mat4 inverse{1.0f};
+        Quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 worldScale{1.0f};
+    };
+    mutable TransformCache _transform;
+
     Scene* _scene;
     GameObject* _parent = nullptr;
     std::vector<GameObject*> _children;
@@ -118,7 +145,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : _components) {
         if (c->_destroyMarked) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        if (auto* typed = c->template As<T>()) return typed;
     }
     return nullptr;
 }
@@ -128,7 +155,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> result;
     for (auto& c : _components) {
         if (c->_destroyMarked) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) result.push_back(typed);
+        if (auto* typed = c->template As<T>()) result.push_back(typed);
     }
     return result;
 }
@@ -138,7 +165,7 @@ bool GameObject::VisitDepthFirst(bool includeInactive, F&& visit) const {
     if (!includeInactive && !activeInHierarchy()) return true;
     for (auto& c : _components) {
         if (c->_destroyMarked) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) {
+        if (auto* typed = c->template As<T>()) {
             if (!visit(typed)) return false;
         }
     }

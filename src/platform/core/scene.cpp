@@ -84,7 +84,7 @@ void Scene::WakeBuilt() {
 }
 
 void Scene::OnAttached(Component* component) {
-    _behaviours.push_back(component);
+    ListBehaviour(component);
     IndexAdd(component);
     if (InBuild() && std::find(_built.begin(), _built.end(), &component->gameObject()) != _built.end()) return;
     if (component->gameObject().activeInHierarchy()) Awaken(component);
@@ -216,6 +216,36 @@ void Scene::RunPendingStarts() {
     _pendingStart.clear();
 }
 
+void Scene::ListBehaviour(Component* component) {
+    for (int list = 0; list < kListCount; ++list) {
+        component->_behaviourSlots[list] = static_cast<std::int32_t>(_behaviours[list].size());
+        _behaviours[list].push_back(component);
+    }
+}
+
+void Scene::UnlistBehaviour(Component* component, int list) {
+    std::int32_t& slot = component->_behaviourSlots[list];
+    if (slot < 0) return;
+    _behaviours[list][static_cast<std::size_t>(slot)] = nullptr;
+    slot = -1;
+    _behaviourHoles[list] = true;
+}
+
+void Scene::CompactBehaviourLists() {
+    for (int list = 0; list < kListCount; ++list) {
+        if (!_behaviourHoles[list]) continue;
+        std::vector<Component*>& items = _behaviours[list];
+        std::size_t kept = 0;
+        for (Component* c : items) {
+            if (!c) continue;
+            c->_behaviourSlots[list] = static_cast<std::int32_t>(kept);
+            items[kept++] = c;
+        }
+        items.resize(kept);
+        _behaviourHoles[list] = false;
+    }
+}
+
 namespace {
 template <class F>
 void ForEachRunning(const std::vector<Component*>& behaviours, F&& step) {
@@ -229,28 +259,28 @@ void ForEachRunning(const std::vector<Component*>& behaviours, F&& step) {
 }  // namespace
 
 template <class Call>
-void Scene::RunStep(const char* name, std::uint8_t step, Call call) {
-    ForEachRunning(_behaviours, [&](Component* c) {
-        if (c->_started && !(c->_emptySteps & step) && c->_enabled && c->_gameObject->_activeInHierarchy) {
-            Guard(c, name, [&] { call(c); });
-        }
+void Scene::RunStep(int list, const char* name, std::uint8_t step, Call call) {
+    ForEachRunning(_behaviours[list], [&](Component* c) {
+        if (!c->_started || !c->_enabled || !c->_gameObject->_activeInHierarchy) return;
+        Guard(c, name, [&] { call(c); });
+        if (c->_emptySteps & step) UnlistBehaviour(c, list);
     });
 }
 
 void Scene::FixedUpdate() {
-    RunStep("FixedUpdate", Component::kFixedUpdateStep, [](Component* c) { c->FixedUpdate(); });
+    RunStep(kFixedUpdateList, "FixedUpdate", Component::kFixedUpdateStep, [](Component* c) { c->FixedUpdate(); });
 }
 
 void Scene::Update() {
-    RunStep("Update", Component::kUpdateStep, [](Component* c) { c->Update(); });
+    RunStep(kUpdateList, "Update", Component::kUpdateStep, [](Component* c) { c->Update(); });
 }
 
 void Scene::LateUpdate() {
-    RunStep("LateUpdate", Component::kLateUpdateStep, [](Component* c) { c->LateUpdate(); });
+    RunStep(kLateUpdateList, "LateUpdate", Component::kLateUpdateStep, [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::ApplicationQuit() {
-    ForEachRunning(_behaviours, [](Component* c) {
+    ForEachRunning(_behaviours[kAllList], [](Component* c) {
         if (c->_awoken && !c->_destroyMarked) Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     });
 }
@@ -280,7 +310,7 @@ void Scene::FlushDestroyed() {
             _engine.routines().StopAll(c);
             if (c->_enableCalled) DisableCalled(c);
             if (c->_awoken) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-            std::replace(_behaviours.begin(), _behaviours.end(), c, static_cast<Component*>(nullptr));
+            for (int list = 0; list < kListCount; ++list) UnlistBehaviour(c, list);
             auto& owned = c->_gameObject->_components;
             owned.erase(std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == c; }));
         }
@@ -291,7 +321,7 @@ void Scene::FlushDestroyed() {
             if (GameObject* o = ref.Get()) RemoveObject(o);
         }
     }
-    std::erase(_behaviours, nullptr);
+    CompactBehaviourLists();
 }
 
 void Scene::RemoveObject(GameObject* object) {
@@ -322,10 +352,12 @@ void Scene::RemoveObject(GameObject* object) {
     } else {
         _roots.erase(std::find(_roots.begin(), _roots.end(), object));
     }
-    std::unordered_set<GameObject*> removed(subtree.begin(), subtree.end());
-    for (Component*& c : _behaviours) {
-        if (c && removed.count(&c->gameObject())) c = nullptr;
+    for (GameObject* o : subtree) {
+        for (auto& c : o->_components) {
+            for (int list = 0; list < kListCount; ++list) UnlistBehaviour(c.get(), list);
+        }
     }
+    std::unordered_set<GameObject*> removed(subtree.begin(), subtree.end());
     // Children before parents, so a component's destructor never sees a dead parent.
     std::vector<std::unique_ptr<GameObject>> doomed;
     std::erase_if(_objects, [&](std::unique_ptr<GameObject>& p) {

@@ -85,10 +85,16 @@ private:
     friend class Component;
 
     static void LogStepError(const Component* component, const char* step, const std::exception& error);
-    // Calls one per-frame step on every started, active and enabled component, in creation
-    // order, skipping those whose step is known to be the empty default.
+    // The components in creation order: every one, then for each per-frame step those not yet
+    // known to have the empty default step. Null where removed until the end of the frame.
+    enum BehaviourList : std::uint8_t { kAllList, kFixedUpdateList, kUpdateList, kLateUpdateList, kListCount };
+    void ListBehaviour(Component* component);
+    void UnlistBehaviour(Component* component, int list);
+    void CompactBehaviourLists();
+    // Calls one per-frame step on every started, active and enabled component of its list, in
+    // creation order; a component found to have the empty default leaves the list.
     template <class Call>
-    void RunStep(const char* name, std::uint8_t step, Call call);
+    void RunStep(int list, const char* name, std::uint8_t step, Call call);
 
     void OnAttached(Component* component);
     void Activate(GameObject* object);    // subtree became active in the hierarchy
@@ -112,7 +118,7 @@ private:
     };
     template <class T>
     static bool Matches(const Component* c) {
-        return dynamic_cast<const T*>(c) != nullptr;
+        return c->Is<T>();
     }
     template <class T>
     const std::vector<Component*>& Indexed() const;
@@ -132,7 +138,8 @@ private:
     Engine& _engine;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
-    std::vector<Component*> _behaviours;  // creation order; null where removed
+    std::vector<Component*> _behaviours[kListCount];
+    bool _behaviourHoles[kListCount] = {};
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<GameObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
