@@ -80,7 +80,11 @@ void ShuffleEase::LateUpdate() {
     GameObject& o = gameObject();
     GameObject* ride = o.parent();
     GameObject* passenger = ride ? ride->parent() : nullptr;
-    const CharController* walker = passenger ? passenger->GetComponent<CharController>() : nullptr;
+    if (_walkerOf.Get() != passenger || !_walker || _walker->isDestroyMarked()) {
+        _walkerOf = passenger;
+        _walker = passenger ? passenger->GetComponent<CharController>() : nullptr;
+    }
+    const CharController* walker = _walker.Get();
     Vec3 offset(0.0f);
     if (walker && walker->queueStep().active) {
         const CharController::QueueStep& step = walker->queueStep();

@@ -16,6 +16,8 @@ class SpriteRenderer;
 namespace quayside {
 using namespace engine;
 
+class CharController;
+
 // Rides the swell: a slow rise and fall with a little roll and pitch (a boat's hull).
 class Bobbing : public Component {
 public:
@@ -66,6 +68,12 @@ public:
 
 protected:
     void LateUpdate() override;
+
+private:
+    // The passenger's walker, found again only when it or the passenger is gone: components
+    // are only ever added after the ones there, so the first found stays the first.
+    Ref<GameObject> _walkerOf;
+    Ref<CharController> _walker;
 };
 
 // A waiting passenger: shifts its weight from foot to foot and now and then blinks.

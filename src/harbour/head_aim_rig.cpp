@@ -12,7 +12,9 @@ void HeadAimRig::LateUpdate() {
     Quat rest = holder ? holder->rotation() : Identity();
     Vec3 toTarget = target->position() - head->position();
     if (glm::dot(toTarget, toTarget) < 1e-8f) return;
-    head->SetRotation(Slerp(rest, LookRotation(toTarget), std::clamp(weight, 0.0f, 1.0f)));
+    // What SetRotation would do, with the holder's rotation already at hand.
+    Quat world = Slerp(rest, LookRotation(toTarget), std::clamp(weight, 0.0f, 1.0f));
+    head->localRotation = glm::normalize(holder ? glm::inverse(rest) * world : world);
 }
 
 }  // namespace quayside

@@ -41,6 +41,7 @@ public:
     const std::string& name() const;
 
     bool enabled() const { return _enabled; }
+    bool isDestroyMarked() const { return _destroyMarked; }  // destroyed, removed at the frame's end
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;

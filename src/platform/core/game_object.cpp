@@ -90,24 +90,35 @@ namespace {
 constexpr std::uint8_t kWorldMade = 1, kInverseMade = 2, kRotationMade = 4, kScaleMade = 8;
 std::uint64_t transformVersions = 0;
 
-// Bit for bit, so a kept value is used only where computing it again would give the same bits.
-template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
 }  // namespace
 
 std::uint64_t GameObject::ValidateTransform() const {
-    std::uint64_t parentVersion = _parent ? _parent->ValidateTransform() : 0;
+    // Root first, as each object's kept values hold only while its parent's do; a loop over
+    // the chain rather than a recursion, as this runs for every parent of every object asked about.
+    constexpr int kChain = 32;
+    const GameObject* chain[kChain];
+    int n = 0;
+    const GameObject* o = this;
+    for (; o && n < kChain; o = o->_parent) chain[n++] = o;
+    std::uint64_t version = o ? o->ValidateTransform() : 0;  // a hierarchy deeper than the chain
+    while (n > 0) version = chain[--n]->ValidateOwnTransform(version);
+    return version;
+}
+
+std::uint64_t GameObject::ValidateOwnTransform(std::uint64_t parentVersion) const {
+    // The local values bit for bit, so a kept value is used only where computing it again
+    // would give the same bits.
+    static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16, "the local values pack into 40 bytes");
+    std::uint64_t now[5];
+    auto* bytes = reinterpret_cast<unsigned char*>(now);
+    std::memcpy(bytes, &localPosition, 12);
+    std::memcpy(bytes + 12, &localRotation, 16);
+    std::memcpy(bytes + 28, &localScale, 12);
     TransformCache& c = _transform;
-    if (c.version != 0 && c.parent == _parent && c.parentVersion == parentVersion && SameBits(c.position, localPosition) &&
-        SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale)) {
-        return c.version;
-    }
-    c.position = localPosition;
-    c.rotation = localRotation;
-    c.scale = localScale;
-    c.parent = _parent;
+    std::uint64_t moved = (c.parentVersion ^ parentVersion) | (c.locals[0] ^ now[0]) | (c.locals[1] ^ now[1]) |
+                          (c.locals[2] ^ now[2]) | (c.locals[3] ^ now[3]) | (c.locals[4] ^ now[4]);
+    if (moved == 0) return c.version;
+    std::memcpy(c.locals, now, sizeof now);
     c.parentVersion = parentVersion;
     c.version = ++transformVersions;
     c.made = 0;

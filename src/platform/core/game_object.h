@@ -104,18 +104,16 @@ private:
     // of every parent, drops them where anything changed and returns their version; the world
     // values below may be read only right after it, and compute what is missing.
     std::uint64_t ValidateTransform() const;
+    std::uint64_t ValidateOwnTransform(std::uint64_t parentVersion) const;
     const Mat4& WorldMatrix() const;
     const Mat4& InverseWorldMatrix() const;
     const Quat& WorldRotation() const;
     const Vec3& WorldScale() const;
 
     struct TransformCache {
-        Vec3 position{0.0f};  // the local values the world values were made from
-        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        Vec3 scale{1.0f};
-        const GameObject* parent = nullptr;
-        std::uint64_t parentVersion = 0;
-        std::uint64_t version = 0;  // 0: nothing made yet
+        std::uint64_t locals[5] = {};  // the local values' bits the world values were made from
+        std::uint64_t parentVersion = ~std::uint64_t{0};  // the parent's version then (0: none); none yet
+        std::uint64_t version = 0;
         std::uint8_t made = 0;      // which of the values below are made for this version
         Mat4 world{1.0f};
         Mat4 inverse{1.0f};

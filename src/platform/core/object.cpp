@@ -1,29 +1,28 @@
 #include "platform/core/object.h"
 
 namespace engine {
-namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-    std::uint32_t nextFree = 0;
-};
-
-struct Table {
+struct ObjectTable {
+    using Slot = Object::Slot;
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty: the "none" id
     std::uint32_t freeHead = 0;
     std::size_t live = 0;
+
+    ObjectTable() { Object::_slots = &slots; }
+    ~ObjectTable() { Object::_slots = nullptr; }
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
 };
 
-Table& table() {
-    static Table t;
+namespace {
+ObjectTable& table() {
+    static ObjectTable t;
     return t;
 }
-
 }  // namespace
 
 Object::Object() {
-    Table& t = table();
+    ObjectTable& t = table();
     std::uint32_t index;
     if (t.freeHead != 0) {
         index = t.freeHead;
@@ -39,19 +38,13 @@ Object::Object() {
 }
 
 Object::~Object() {
-    Table& t = table();
+    ObjectTable& t = table();
     Slot& slot = t.slots[_id.index];
     slot.object = nullptr;
     ++slot.generation;
     slot.nextFree = t.freeHead;
     t.freeHead = _id.index;
     --t.live;
-}
-
-bool Object::IsAlive(ObjectId id) {
-    const Table& t = table();
-    return id.index != 0 && id.index < t.slots.size() && t.slots[id.index].generation == id.generation &&
-           t.slots[id.index].object != nullptr;
 }
 
 Object* Object::Resolve(ObjectId id) { return IsAlive(id) ? table().slots[id.index].object : nullptr; }

@@ -32,12 +32,28 @@ public:
 
     ObjectId objectId() const { return _id; }
     // False once the scene has removed the object; Refs to it read as none from then on.
-    static bool IsAlive(ObjectId id);
+    // Inline: every Ref asks it each time it is read.
+    static bool IsAlive(ObjectId id) {
+        const std::vector<Slot>* slots = _slots;
+        return slots && id.index != 0 && id.index < slots->size() && (*slots)[id.index].generation == id.generation &&
+               (*slots)[id.index].object != nullptr;
+    }
     static Object* Resolve(ObjectId id);
     // Number of live objects in the process, for leak tests.
     static std::size_t LiveCount();
 
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+        std::uint32_t nextFree = 0;
+    };
+
 private:
+    // The table's slots while the table exists (it is made on first use and gone only at
+    // the process's exit); none before and after.
+    static inline const std::vector<Slot>* _slots = nullptr;
+    friend struct ObjectTable;
+
     ObjectId _id;
 };
 

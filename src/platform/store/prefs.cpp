@@ -291,10 +291,50 @@ private:
     std::thread _thread;  // last: starts once the rest is made
 };
 
-Prefs::Prefs() = default;
+namespace {
+std::uint64_t NextVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
+Prefs::Prefs() : _version(NextVersion()) {}
 Prefs::~Prefs() = default;
-Prefs::Prefs(Prefs&&) noexcept = default;
-Prefs& Prefs::operator=(Prefs&&) noexcept = default;
+
+// The contents go with their version; what is left behind is another content.
+Prefs::Prefs(Prefs&& other) noexcept
+    : _path(std::move(other._path)),
+      _ints(std::move(other._ints)),
+      _floats(std::move(other._floats)),
+      _dirty(other._dirty),
+      _failing(other._failing),
+      _writer(std::move(other._writer)),
+      _version(other._version) {
+    other._ints.clear();
+    other._floats.clear();
+    other._version = NextVersion();
+}
+
+Prefs& Prefs::operator=(Prefs&& other) noexcept {
+    if (this == &other) return *this;
+    _path = std::move(other._path);
+    _ints = std::move(other._ints);
+    _floats = std::move(other._floats);
+    _dirty = other._dirty;
+    _failing = other._failing;
+    _writer = std::move(other._writer);
+    _version = other._version;
+    other._ints.clear();
+    other._floats.clear();
+    other._version = NextVersion();
+    return *this;
+}
+
+// What was read is another content than the empty store the load began with.
+Prefs Prefs::Loaded(Prefs prefs) {
+    prefs._version = NextVersion();
+    return prefs;
+}
 
 Prefs Prefs::OpenFile(const std::string& path) {
     Prefs prefs;
@@ -303,10 +343,10 @@ Prefs Prefs::OpenFile(const std::string& path) {
     RemoveStaleTemps(target);
     std::string text, why;
     switch (ReadRegularFile(target, kMaxFileBytes, text, why)) {
-        case FileRead::Missing: return prefs;
+        case FileRead::Missing: return Loaded(std::move(prefs));
         case FileRead::Ok:
             if (auto error = Parse(text, prefs._ints, prefs._floats)) why = *error;
-            else return prefs;
+            else return Loaded(std::move(prefs));
             break;
         case FileRead::Failed: break;
     }
@@ -323,7 +363,7 @@ Prefs Prefs::OpenFile(const std::string& path) {
         // Write a valid file in its place at the next flush.
         prefs._dirty = true;
     }
-    return prefs;
+    return Loaded(std::move(prefs));
 }
 
 std::string Prefs::DefaultPath(const std::string& program) {
@@ -359,6 +399,7 @@ void Prefs::SetInt(const std::string& key, int value) {
         _ints.emplace(key, value);
     }
     _dirty = true;
+    _version = NextVersion();
 }
 
 void Prefs::SetFloat(const std::string& key, float value) {
@@ -373,12 +414,16 @@ void Prefs::SetFloat(const std::string& key, float value) {
         _floats.emplace(key, value);
     }
     _dirty = true;
+    _version = NextVersion();
 }
 
 bool Prefs::HasKey(const std::string& key) const { return _ints.count(key) || _floats.count(key); }
 
 void Prefs::DeleteKey(const std::string& key) {
-    if (_ints.erase(key) + _floats.erase(key) > 0) _dirty = true;
+    if (_ints.erase(key) + _floats.erase(key) > 0) {
+        _dirty = true;
+        _version = NextVersion();
+    }
 }
 
 void Prefs::DeleteAll() {
@@ -386,6 +431,7 @@ void Prefs::DeleteAll() {
     _ints.clear();
     _floats.clear();
     _dirty = true;
+    _version = NextVersion();
 }
 
 // Written by hand, in one pass over the sorted maps: the same bytes as a JSON library's

@@ -18,6 +18,7 @@
 // A write that fails is logged once; the changes stay pending and are retried at the next
 // flush; the first write that works again is logged once too.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ public:
     void StartBackgroundWriter();
     bool backgroundWriter() const { return _writer != nullptr; }
     bool dirty() const { return _dirty; }
+    // Changes whenever the store's contents do, and is never the same for two different
+    // contents (nor 0), so a reader may keep a value read while the version stays.
+    std::uint64_t version() const { return _version; }
     const std::string& path() const { return _path; }
 
     // The file's bytes as Flush would write them.
@@ -73,6 +77,7 @@ public:
 
 private:
     class Writer;
+    static Prefs Loaded(Prefs prefs);
     // The result of a write, logged on the caller's thread: only a change is logged.
     void NoteWrite(const std::string& error);
     void CollectBackgroundResult();
@@ -83,6 +88,7 @@ private:
     bool _dirty = false;
     bool _failing = false;  // the last write failed; logged when it started failing
     std::unique_ptr<Writer> _writer;
+    std::uint64_t _version;
 };
 
 }  // namespace engine

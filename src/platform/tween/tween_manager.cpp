@@ -55,8 +55,9 @@ void TweenManager::Advance(const Clock& clock) {
     _impl->inPass = true;
     // Tweens made by callbacks during the pass are appended past this count and wait a frame.
     const std::size_t count = _impl->states.size();
+    // A plain pointer, no count taken: nothing leaves the list before the pass ends.
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<TweenState> tween = _impl->states[i];
+        TweenState* tween = _impl->states[i].get();
         if (tween->inSequence || !tween->Live()) continue;
         double delta = tween->unscaled ? clock.unscaledDeltaTime : clock.deltaTime;
         if (!tween->processed) {

@@ -15,16 +15,22 @@
 namespace engine {
 namespace {
 
+// Both walk the object's components in place rather than collect them: a hit test visits
+// every object of every canvas.
 bool BlocksRaycasts(const GameObject& object) {
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (group->enabled() && !group->blocksRaycasts) return false;
+    for (const auto& c : object.components()) {
+        if (c->isDestroyMarked()) continue;
+        const CanvasGroup* group = c->As<CanvasGroup>();
+        if (group && group->enabled() && !group->blocksRaycasts) return false;
     }
     return true;
 }
 
 bool IsHitBy(const GameObject& object, const Vec2& screen) {
-    for (const Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (!graphic->enabled() || !graphic->raycastTarget) continue;
+    for (const auto& c : object.components()) {
+        if (c->isDestroyMarked()) continue;
+        const Graphic* graphic = c->As<Graphic>();
+        if (!graphic || !graphic->enabled() || !graphic->raycastTarget) continue;
         const RectTransform* rect = graphic->rectTransform();
         if (rect && rect->ContainsScreenPoint(screen)) return true;
     }
