@@ -7,6 +7,7 @@
 #include "board/grid_single.h"
 #include "board/rules/board_rules.h"
 #include "feedback/pop_sound_player.h"
+#include "flow/board_geometry.h"
 #include "flow/level_manager.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
@@ -36,6 +37,15 @@ void GridManager::BuildLines() {
         lineGrids.emplace_back(line.begin(), line.end());
     }
     myGrids.emplace(cells.begin(), cells.end());
+    // The lattice when all cells stand on one parent (the board); else the search scans them all.
+    _latticeParent = cells.empty() ? nullptr : cells.front()->gameObject().parent();
+    std::vector<Vec3> places;
+    places.reserve(cells.size());
+    for (GridSingle* cell : cells) {
+        if (cell->gameObject().parent() != _latticeParent) _latticeParent = nullptr;
+        places.push_back(cell->gameObject().localPosition);
+    }
+    _lattice.Build(_latticeParent ? places : std::vector<Vec3>{}, kCellSpacing);
 }
 
 GridSingle* GridManager::GetGridAtOffset(const GridSingle* startGrid, int xIndexOffset, int zIndexOffset) const {

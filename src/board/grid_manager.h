@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/cell_lattice.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/routine/routine.h"
@@ -43,10 +44,19 @@ public:
     // Builds lineGrids and myGrids from the cells below the board; runs before the first frame.
     void BuildLines();
 
+    // myGrids by their places on the board's lattice, for the carried cube's search for its
+    // nearest free cell: valid while it was made for these cells and their common parent.
+    const CellLattice* Lattice(const GameObject* cellParent) const {
+        return myGrids && _latticeParent == cellParent && _lattice.valid() ? &_lattice : nullptr;
+    }
+
 protected:
     void Awake() override { Instance = this; }
 
 private:
+    CellLattice _lattice;
+    const GameObject* _latticeParent = nullptr;
+
     Routine LineCompleteCor(std::vector<Ref<GridSingle>> completedLine);
     Routine SendCharsToSeats(std::vector<Vec3> points);
     Routine CloseActiveCor();
