@@ -29,11 +29,13 @@ namespace {
 // pointer's ray and what it takes are worked out once and kept for the rest of the frame.
 // The ray is kept while the camera, its placement and the screen are as they were when it was
 // made (one inversion of the camera's matrices a press, not one a cube); what the ray takes is
-// kept while the ray is the same and the object found is still there. A cube that is not the
-// one pressed learns so from a few comparisons.
+// kept while the ray is the same. A cube that is not the one pressed learns so from a few
+// comparisons: the scene removes objects only at the end of a frame, so what was found alive
+// in a frame (the camera, the object pressed) stays so to its end.
 struct FramePress {
     std::uint64_t frame = ~std::uint64_t{0};
-    const Camera* camera = nullptr;  // nothing is removed before the frame ends
+    Camera* camera = nullptr;
+    ObjectId cameraId;
     Vec2 at{0.0f};
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -44,8 +46,7 @@ struct FramePress {
     // What the ray takes, and for which frame and ray.
     std::uint64_t pressedFrame = ~std::uint64_t{0};
     Ray pressedRay;
-    Ref<GameObject> pressed;
-    bool found = false;
+    GameObject* pressed = nullptr;
 };
 
 FramePress& LastPress() {
@@ -68,6 +69,7 @@ const Ray& PointerRay(FramePress& last, std::uint64_t frame, const Input& input,
         last.ray = camera.ScreenPointToRay(at);
         last.frame = frame;
         last.camera = &camera;
+        last.cameraId = camera.objectId();
         last.at = at;
         last.position = eye.localPosition;
         last.rotation = eye.localRotation;
@@ -108,30 +110,28 @@ void DragCube::Update() {
     bool canMove = !LevelManager::IsLevelFailed && !LevelManager::IsFailPending;
     if (input.GetMouseButtonDown() && canMove) {
         // The board's other cubes stop at the first test; only the pressed one asks the interface.
-        FramePress& last = LastPress();
         std::uint64_t frame = Engine::Current().clock().frameCount;
-        Ray ray = PointerRay(last, frame, input, *targetCamera, input.mousePosition());
-        if (PressedObject(ray) == &gameObject() && !EventSystem::IsPointerOverUI()) Press(ray);
+        FramePress& last = LastPress();
+        // The camera the frame's ray came through, when it is this cube's: found alive this frame.
+        Camera& camera = last.frame == frame && last.camera && last.cameraId == targetCamera.id() ? *last.camera
+                                                                                                 : *targetCamera;
+        Ray ray = PointerRay(last, frame, input, camera, input.mousePosition());
+        if (PressedObject(ray, frame) == &gameObject() && !EventSystem::IsPointerOverUI()) Press(ray);
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();
 }
 
-GameObject* DragCube::PressedObject(const Ray& ray) {
+GameObject* DragCube::PressedObject(const Ray& ray, std::uint64_t frame) {
     FramePress& last = LastPress();
-    std::uint64_t frame = Engine::Current().clock().frameCount;
-    // Asked afresh when the object found has gone since.
-    GameObject* pressed = last.pressed.Get();
     bool same = last.pressedFrame == frame && last.pressedRay.origin == ray.origin &&
-                last.pressedRay.direction == ray.direction && (!last.found || pressed);
+                last.pressedRay.direction == ray.direction;
     if (!same) {
         auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
-        pressed = hit ? hit->gameObject : PressedThroughTile(ray);
+        last.pressed = hit ? hit->gameObject : PressedThroughTile(ray);
         last.pressedFrame = frame;
         last.pressedRay = ray;
-        last.pressed = pressed;
-        last.found = pressed != nullptr;
     }
-    return pressed;
+    return last.pressed;
 }
 
 GameObject* DragCube::PressedThroughTile(const Ray& ray) {
