@@ -3,6 +3,7 @@
 // a line, cells by descending z), the lookups cubes and groups use, and line completion.
 // Comes with each level and is destroyed with it; the newest board is the Instance.
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,8 +55,13 @@ protected:
     void Awake() override { Instance = this; }
 
 private:
+    // Where each cell stands in lineGrids, as BuildLines made it: a lookup answers what the
+    // scan of the lines would, once the cell found there is checked to be the one asked for.
+    std::optional<std::pair<int, int>> Find(const GridSingle* cell) const;
+
     CellLattice _lattice;
     const GameObject* _latticeParent = nullptr;
+    std::unordered_map<const GridSingle*, std::pair<int, int>> _places;
 
     Routine LineCompleteCor(std::vector<Ref<GridSingle>> completedLine);
     Routine SendCharsToSeats(std::vector<Vec3> points);
