@@ -7,6 +7,7 @@
 #include "board/grid_single.h"
 #include "board/multiple_box.h"
 #include "board/rope_point.h"
+#include "board/cell_lattice.h"
 #include "board/rules/board_rules.h"
 #include "harbour/color_changer.h"
 #include "platform/core/game_object.h"
@@ -45,21 +46,34 @@ void CubeController::CheckForClosestGrid() {
     Vec3 from = gameObject().position();
     // How far the cube stands from each cell is the scene's; which cell that makes its landing
     // is the rule's.
-    NearestCellPick pick;
-    // The cells share the board as their parent: its matrix is made once, not once a cell.
-    const GameObject* parent = nullptr;
-    Mat4 parentToWorld(1.0f);
     const auto& cells = *GridManager::Instance->myGrids;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        GridSingle* cell = cells[i].Get();
-        if (!cell || cell->myCube || !CheckForForbiddenGrid(cell)) continue;
-        const GameObject& place = cell->gameObject();
-        if (place.parent() && place.parent() != parent) {
-            parent = place.parent();
-            parentToWorld = parent->localToWorldMatrix();
+    auto free = [&](int i) {
+        GridSingle* cell = cells[static_cast<std::size_t>(i)].Get();
+        return cell && !cell->myCube && CheckForForbiddenGrid(cell);
+    };
+    NearestCellPick pick;
+    const GameObject* board = cells.empty() ? nullptr : (cells.front() ? cells.front()->gameObject().parent() : nullptr);
+    if (const CellLattice* lattice = board ? GridManager::Instance->Lattice(board) : nullptr) {
+        // On the board's lattice only the cells about the cube are asked, with the same answer.
+        Mat4 boardToWorld = board->localToWorldMatrix();
+        pick = lattice->Nearest(boardToWorld, from, free, [&](int i) {
+            const GameObject& place = cells[static_cast<std::size_t>(i)]->gameObject();
+            return static_cast<double>(glm::distance(from, Vec3(boardToWorld * Vec4(place.localPosition, 1.0f))));
+        });
+    } else {
+        // The cells share the board as their parent: its matrix is made once, not once a cell.
+        const GameObject* parent = nullptr;
+        Mat4 parentToWorld(1.0f);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!free(static_cast<int>(i))) continue;
+            const GameObject& place = cells[i]->gameObject();
+            if (place.parent() && place.parent() != parent) {
+                parent = place.parent();
+                parentToWorld = parent->localToWorldMatrix();
+            }
+            Vec3 at = place.parent() ? Vec3(parentToWorld * Vec4(place.localPosition, 1.0f)) : place.localPosition;
+            pick.Offer(static_cast<int>(i), glm::distance(from, at));
         }
-        Vec3 at = place.parent() ? Vec3(parentToWorld * Vec4(place.localPosition, 1.0f)) : place.localPosition;
-        pick.Offer(static_cast<int>(i), glm::distance(from, at));
     }
     if (pick.best() == kNoCell) return;
     GridSingle* best = cells[static_cast<std::size_t>(pick.best())].Get();

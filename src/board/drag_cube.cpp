@@ -25,39 +25,60 @@ namespace quayside {
 
 namespace {
 
-// The pointer's ray for a press: every cube of the board asks for it in the same frame, so the
-// frame's ray is kept while the camera, its placement and the screen are as they were when it
-// was made (one inversion of the camera's matrices a press, not one a cube).
-Ray PointerRay(Camera& camera, const Vec2& at) {
-    struct Key {
-        std::uint64_t frame = ~std::uint64_t{0};
-        Ref<Camera> camera;
-        Vec2 at{0.0f};
-        Vec3 position{0.0f};
-        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        Vec4 lens{0.0f};
-        bool orthographic = false;
-        int width = 0, height = 0;
-    };
-    static PerEngine<Key> remembered;
-    static PerEngine<Ray> ray;
-    Key& last = *remembered;
-    const Input& input = Input::Current();
+// The press of a frame: every cube of the board asks for it in its own Update, so the
+// pointer's ray and what it takes are worked out once and kept for the rest of the frame.
+// The ray is kept while the camera, its placement and the screen are as they were when it was
+// made (one inversion of the camera's matrices a press, not one a cube); what the ray takes is
+// kept while the ray is the same. A cube that is not the one pressed learns so from a few
+// comparisons: the scene removes objects only at the end of a frame, so what was found alive
+// in a frame (the camera, the object pressed) stays so to its end.
+struct FramePress {
+    std::uint64_t frame = ~std::uint64_t{0};
+    Camera* camera = nullptr;
+    ObjectId cameraId;
+    Vec2 at{0.0f};
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec4 lens{0.0f};
+    bool orthographic = false;
+    int width = 0, height = 0;
+    Ray ray;
+    // What the ray takes, and for which frame and ray.
+    std::uint64_t pressedFrame = ~std::uint64_t{0};
+    Ray pressedRay;
+    GameObject* pressed = nullptr;
+};
+
+FramePress& LastPress() {
+    static PerEngine<FramePress> last;
+    return *last;
+}
+
+// The pointer's ray for a press through the camera, as the frame's first asker made it.
+const Ray& PointerRay(FramePress& last, std::uint64_t frame, const Input& input, Camera& camera, const Vec2& at) {
     const GameObject& eye = camera.gameObject();
-    std::uint64_t frame = Engine::Current().clock().frameCount;
-    Vec4 lens{camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane};
     // Compared in place, cheapest first: the whole board asks this within one frame.
     // A camera under a parent could be moved by it unseen: asked afresh every time.
-    bool same = last.frame == frame && last.at == at && last.camera.Get() == &camera && !eye.parent() &&
-                last.position == eye.localPosition && last.rotation == eye.localRotation && last.lens == lens &&
+    bool same = last.frame == frame && last.at == at && last.camera == &camera && !eye.parent() &&
+                last.position == eye.localPosition && last.rotation == eye.localRotation &&
+                last.lens == Vec4(camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane,
+                                  camera.farClipPlane) &&
                 last.orthographic == camera.orthographic && last.width == input.screenWidth() &&
                 last.height == input.screenHeight();
     if (!same) {
-        ray = camera.ScreenPointToRay(at);
-        last = Key{frame,          &camera, at, eye.localPosition, eye.localRotation, lens, camera.orthographic,
-                   input.screenWidth(), input.screenHeight()};
+        last.ray = camera.ScreenPointToRay(at);
+        last.frame = frame;
+        last.camera = &camera;
+        last.cameraId = camera.objectId();
+        last.at = at;
+        last.position = eye.localPosition;
+        last.rotation = eye.localRotation;
+        last.lens = Vec4(camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane);
+        last.orthographic = camera.orthographic;
+        last.width = input.screenWidth();
+        last.height = input.screenHeight();
     }
-    return ray;
+    return last.ray;
 }
 
 }  // namespace
@@ -89,31 +110,28 @@ void DragCube::Update() {
     bool canMove = !LevelManager::IsLevelFailed && !LevelManager::IsFailPending;
     if (input.GetMouseButtonDown() && canMove) {
         // The board's other cubes stop at the first test; only the pressed one asks the interface.
-        Ray ray = PointerRay(*targetCamera, input.mousePosition());
-        if (PressedObject(ray) == &gameObject() && !EventSystem::IsPointerOverUI()) Press(ray);
+        std::uint64_t frame = Engine::Current().clock().frameCount;
+        FramePress& last = LastPress();
+        // The camera the frame's ray came through, when it is this cube's: found alive this frame.
+        Camera& camera = last.frame == frame && last.camera && last.cameraId == targetCamera.id() ? *last.camera
+                                                                                                 : *targetCamera;
+        Ray ray = PointerRay(last, frame, input, camera, input.mousePosition());
+        if (PressedObject(ray, frame) == &gameObject() && !EventSystem::IsPointerOverUI()) Press(ray);
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();
 }
 
-GameObject* DragCube::PressedObject(const Ray& ray) {
-    struct Answer {
-        std::uint64_t frame = ~std::uint64_t{0};
-        Ray ray;
-        Ref<GameObject> pressed;
-        bool found = false;
-    };
-    static PerEngine<Answer> remembered;
-    Answer& last = *remembered;
-    std::uint64_t frame = Engine::Current().clock().frameCount;
-    // Asked afresh when the object found has gone since.
-    bool same = last.frame == frame && last.ray.origin == ray.origin && last.ray.direction == ray.direction &&
-                (!last.found || last.pressed);
+GameObject* DragCube::PressedObject(const Ray& ray, std::uint64_t frame) {
+    FramePress& last = LastPress();
+    bool same = last.pressedFrame == frame && last.pressedRay.origin == ray.origin &&
+                last.pressedRay.direction == ray.direction;
     if (!same) {
         auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
-        GameObject* pressed = hit ? hit->gameObject : PressedThroughTile(ray);
-        last = Answer{frame, ray, pressed, pressed != nullptr};
+        last.pressed = hit ? hit->gameObject : PressedThroughTile(ray);
+        last.pressedFrame = frame;
+        last.pressedRay = ray;
     }
-    return last.pressed.Get();
+    return last.pressed;
 }
 
 GameObject* DragCube::PressedThroughTile(const Ray& ray) {

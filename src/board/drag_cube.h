@@ -3,6 +3,8 @@
 // layer 7), or that misses every cube but lands on the tile of a cell this object stands on,
 // picks it up; while carried, each physics step gives its body a horizontal velocity
 // toward the pointer on the plane it was picked up at, at most maxSpeed; a release sets it down.
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -45,7 +47,7 @@ private:
     // What a press along the ray takes: the cube body it hits, else the cube or group standing
     // on the cell whose tile it meets (a finger need not find the smaller cube); null when
     // none. Every cube of the board asks in the same frame, so it is worked out once a frame.
-    static GameObject* PressedObject(const Ray& ray);
+    static GameObject* PressedObject(const Ray& ray, std::uint64_t frame);
     static GameObject* PressedThroughTile(const Ray& ray);
     void Release();
     // The cell the carried cube (or the group's leader) stands on; moves are counted by it.

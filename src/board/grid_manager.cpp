@@ -7,6 +7,7 @@
 #include "board/grid_single.h"
 #include "board/rules/board_rules.h"
 #include "feedback/pop_sound_player.h"
+#include "flow/board_geometry.h"
 #include "flow/level_manager.h"
 #include "harbour/boat.h"
 #include "harbour/boat_controller.h"
@@ -29,34 +30,39 @@ void GridManager::BuildLines() {
     std::map<float, std::vector<GridSingle*>> byX;
     for (GridSingle* cell : cells) byX[cell->gameObject().position().x].push_back(cell);
     lineGrids.clear();
+    _places.clear();
     for (auto& [x, line] : byX) {
         std::sort(line.begin(), line.end(), [](GridSingle* a, GridSingle* b) {
             return b->gameObject().position().z < a->gameObject().position().z;
         });
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            _places.emplace(line[i], std::pair<int, int>(static_cast<int>(lineGrids.size()), static_cast<int>(i)));
+        }
         lineGrids.emplace_back(line.begin(), line.end());
     }
     myGrids.emplace(cells.begin(), cells.end());
-}
-
-GridSingle* GridManager::GetGridAtOffset(const GridSingle* startGrid, int xIndexOffset, int zIndexOffset) const {
-    if (!startGrid) return nullptr;
-    for (std::size_t lineIndex = 0; lineIndex < lineGrids.size(); ++lineIndex) {
-        const auto& line = lineGrids[lineIndex];
-        auto it = std::find(line.begin(), line.end(), startGrid);
-        if (it == line.end()) continue;
-        long long targetLine = static_cast<long long>(lineIndex) + xIndexOffset;
-        long long targetCell = static_cast<long long>(it - line.begin()) + zIndexOffset;
-        if (targetLine < 0 || targetCell < 0) return nullptr;
-        if (targetLine >= static_cast<long long>(lineGrids.size())) return nullptr;
-        const auto& target = lineGrids[static_cast<std::size_t>(targetLine)];
-        if (targetCell >= static_cast<long long>(target.size())) return nullptr;
-        return target[static_cast<std::size_t>(targetCell)].Get();
+    // The lattice when all cells stand on one parent (the board); else the search scans them all.
+    _latticeParent = cells.empty() ? nullptr : cells.front()->gameObject().parent();
+    std::vector<Vec3> places;
+    places.reserve(cells.size());
+    for (GridSingle* cell : cells) {
+        if (cell->gameObject().parent() != _latticeParent) _latticeParent = nullptr;
+        places.push_back(cell->gameObject().localPosition);
     }
-    return nullptr;
+    _lattice.Build(_latticeParent ? places : std::vector<Vec3>{}, kCellSpacing);
 }
 
-std::optional<std::pair<int, int>> GridManager::CellIndex(const GridSingle* cell) const {
+std::optional<std::pair<int, int>> GridManager::Find(const GridSingle* cell) const {
     if (!cell) return std::nullopt;
+    if (auto at = _places.find(cell); at != _places.end()) {
+        auto [line, index] = at->second;
+        if (static_cast<std::size_t>(line) < lineGrids.size() &&
+            static_cast<std::size_t>(index) < lineGrids[static_cast<std::size_t>(line)].size() &&
+            lineGrids[static_cast<std::size_t>(line)][static_cast<std::size_t>(index)].Get() == cell) {
+            return at->second;
+        }
+    }
+    // Not where BuildLines put it (or not on this board): the lines say.
     for (std::size_t line = 0; line < lineGrids.size(); ++line) {
         const auto& cells = lineGrids[line];
         auto it = std::find(cells.begin(), cells.end(), cell);
@@ -64,6 +70,20 @@ std::optional<std::pair<int, int>> GridManager::CellIndex(const GridSingle* cell
     }
     return std::nullopt;
 }
+
+GridSingle* GridManager::GetGridAtOffset(const GridSingle* startGrid, int xIndexOffset, int zIndexOffset) const {
+    auto at = Find(startGrid);
+    if (!at) return nullptr;
+    long long targetLine = static_cast<long long>(at->first) + xIndexOffset;
+    long long targetCell = static_cast<long long>(at->second) + zIndexOffset;
+    if (targetLine < 0 || targetCell < 0) return nullptr;
+    if (targetLine >= static_cast<long long>(lineGrids.size())) return nullptr;
+    const auto& target = lineGrids[static_cast<std::size_t>(targetLine)];
+    if (targetCell >= static_cast<long long>(target.size())) return nullptr;
+    return target[static_cast<std::size_t>(targetCell)].Get();
+}
+
+std::optional<std::pair<int, int>> GridManager::CellIndex(const GridSingle* cell) const { return Find(cell); }
 
 GridSingle* GridManager::FindGridWithOffset(const GridSingle* startGrid, const Vec3& offset) const {
     if (!startGrid || !myGrids) return nullptr;

@@ -3,9 +3,11 @@
 // a line, cells by descending z), the lookups cubes and groups use, and line completion.
 // Comes with each level and is destroyed with it; the newest board is the Instance.
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "board/cell_lattice.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/routine/routine.h"
@@ -43,10 +45,24 @@ public:
     // Builds lineGrids and myGrids from the cells below the board; runs before the first frame.
     void BuildLines();
 
+    // myGrids by their places on the board's lattice, for the carried cube's search for its
+    // nearest free cell: valid while it was made for these cells and their common parent.
+    const CellLattice* Lattice(const GameObject* cellParent) const {
+        return myGrids && _latticeParent == cellParent && _lattice.valid() ? &_lattice : nullptr;
+    }
+
 protected:
     void Awake() override { Instance = this; }
 
 private:
+    // Where each cell stands in lineGrids, as BuildLines made it: a lookup answers what the
+    // scan of the lines would, once the cell found there is checked to be the one asked for.
+    std::optional<std::pair<int, int>> Find(const GridSingle* cell) const;
+
+    CellLattice _lattice;
+    const GameObject* _latticeParent = nullptr;
+    std::unordered_map<const GridSingle*, std::pair<int, int>> _places;
+
     Routine LineCompleteCor(std::vector<Ref<GridSingle>> completedLine);
     Routine SendCharsToSeats(std::vector<Vec3> points);
     Routine CloseActiveCor();

@@ -168,6 +168,7 @@ int BoardRules::FirstCompleteLine(const BoardState& s, Colors colour) const {
 }
 
 void NearestCellPick::Offer(int cell, double d) {
+    if (_best == kNoCell) _first = d;
     if (_best == kNoCell || d < _distance - kTieUnits) {
         _best = cell;
         _distance = d;
@@ -177,6 +178,8 @@ void NearestCellPick::Offer(int cell, double d) {
         _distance = std::min(_distance, d);
     }
 }
+
+bool NearestCellPick::SettledWithin(double reach) const { return _best != kNoCell && _first < reach - kTieUnits; }
 
 int BoardRules::NearestFreeCell(const BoardState& s, BoardPoint from, bool* tied) const {
     NearestCellPick pick;

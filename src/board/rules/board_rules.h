@@ -41,10 +41,16 @@ public:
     void Offer(int cell, double distance);
     int best() const { return _best; }  // kNoCell when none was offered
     bool tied() const { return _tied; }
+    // Whether this pick, over only the cells nearer than `reach`, is the pick over all of them
+    // in the same order, given that every cell left out lies at least `reach` away: so when the
+    // first cell offered was nearer than `reach` by more than a rounding error, as each cell
+    // left out is then either replaced by it at once or passed over.
+    bool SettledWithin(double reach) const;
 
 private:
     int _best = kNoCell;
     double _distance = 0.0;
+    double _first = 0.0;  // the first offered cell's distance
     bool _tied = false;
 };
 

@@ -47,28 +47,46 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
     std::optional<RaycastHit> best;
     Vec3 direction = glm::normalize(ray.direction);
     // Nothing moves during the search, so a parent's matrix serves all its children in turn
-    // (siblings are found one after another).
+    // (siblings are found one after another), and so does the ray brought into its space once:
+    // each box is then culled from its own local values alone, with no matrix.
     const GameObject* parent = nullptr;
     Mat4 parentToWorld(1.0f);
-    float parentStretch = 1.0f;  // at most how much parentToWorld lengthens a vector
+    Vec3 parentOrigin = ray.origin, parentDirection = direction;  // the ray in the parent's space
+    float originSize = 0.0f;                                      // how far parentOrigin is from 0
     for (BoxCollider* box : Engine::Current().scene().FindObjectsOfType<BoxCollider>(true)) {
         GameObject& object = box->gameObject();
         if (!box->enabled() || !(layerMask & (1 << object.layer))) continue;
         if (object.parent() != parent || !parent) {
             parent = object.parent();
             parentToWorld = parent ? parent->localToWorldMatrix() : Mat4(1.0f);
-            parentStretch = glm::sqrt(glm::dot(Vec3(parentToWorld[0]), Vec3(parentToWorld[0])) +
-                                      glm::dot(Vec3(parentToWorld[1]), Vec3(parentToWorld[1])) +
-                                      glm::dot(Vec3(parentToWorld[2]), Vec3(parentToWorld[2])));
+            parentOrigin = ray.origin;
+            parentDirection = direction;
+            if (parent) {
+                Mat4 toParent = glm::inverse(parentToWorld);
+                parentOrigin = Vec3(toParent * Vec4(ray.origin, 1.0f));
+                Vec3 along = Vec3(toParent * Vec4(direction, 0.0f));
+                float length = glm::length(along);
+                // A parent that flattens space: no cull for its children, the exact test decides.
+                parentDirection = length > 1e-20f && std::isfinite(length) ? along / length : Vec3(0.0f);
+            }
+            originSize = std::abs(parentOrigin.x) + std::abs(parentOrigin.y) + std::abs(parentOrigin.z);
         }
-        // A sphere round the box first, from the local values alone: most boxes of a board lie
-        // off the ray, and the matrices below are the search's dearest part.
+        // A sphere round the box first, in the parent's space (an affine map keeps a line that
+        // misses a sphere off the box inside it): most boxes of a board lie off the ray, and the
+        // matrices below are the search's dearest part.
         Vec3 half = glm::abs(box->size) * 0.5f;
-        Vec3 localCentre = object.localPosition + object.localRotation * (object.localScale * box->center);
-        float radius = glm::length(object.localScale * half) * parentStretch * 1.001f + 1e-4f;
-        Vec3 toCentre = Vec3(parentToWorld * Vec4(localCentre, 1.0f)) - ray.origin;
-        float along = glm::dot(toCentre, direction);
-        if (along < -radius || glm::dot(toCentre, toCentre) - along * along > radius * radius) continue;
+        if (parentDirection != Vec3(0.0f)) {
+            Vec3 localCentre = box->center == Vec3(0.0f)
+                                   ? object.localPosition
+                                   : object.localPosition + object.localRotation * (object.localScale * box->center);
+            Vec3 toCentre = localCentre - parentOrigin;
+            // Rounding in the parent's space grows with how far from its origin things lie.
+            float slack =
+                1e-4f + 1e-5f * (std::abs(localCentre.x) + std::abs(localCentre.y) + std::abs(localCentre.z) + originSize);
+            float radius = glm::length(object.localScale * half) * 1.001f + slack;
+            float along = glm::dot(toCentre, parentDirection);
+            if (along < -radius || glm::dot(toCentre, toCentre) - along * along > radius * radius) continue;
+        }
         if (!object.activeInHierarchy()) continue;
         // Into the box's space: the object's transform with the collider's centre and size.
         Mat4 toWorld = parent ? parentToWorld * object.localMatrix() : object.localMatrix();

@@ -157,6 +157,15 @@ TEST(BoardRules, TheNearestCellPickKeepsTheFirstWithinARoundingError) {
         EXPECT_EQ(pick.best(), c.best) << c.what;
         EXPECT_EQ(pick.tied(), c.tied) << c.what;
     }
+    // A pick over only the cells nearer than a reach stands for all when its first cell was
+    // nearer than the reach by more than a rounding error (a search that asks only near cells).
+    NearestCellPick none;
+    EXPECT_FALSE(none.SettledWithin(10.0));
+    NearestCellPick pick;
+    pick.Offer(0, 1.0);
+    pick.Offer(1, 0.5);
+    EXPECT_FALSE(pick.SettledWithin(1.0005));  // a cell left out at the reach might tie the first
+    EXPECT_TRUE(pick.SettledWithin(1.0015));
 }
 
 TEST(BoardRules, ASpawnersCubesLandOnlyInItsLandingLines) {

@@ -1,3 +1,5 @@
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/physics/physics.h"
@@ -104,6 +106,107 @@ TEST_F(PhysicsTest, RaycastFindsBoxesUnderStretchedTurnedParentsUpToTheirCorners
         auto miss = Physics::Raycast(Down(outside.x, outside.z), 100.0f);
         EXPECT_TRUE(!miss || miss->collider != box);
     }
+}
+
+// Every box tested exactly in the order of the scene's search, none culled first: what the
+// search's culls must leave unchanged (the nearest hit, the first of equals keeping it).
+std::optional<RaycastHit> EveryBoxTested(Scene& scene, const Ray& ray, float maxDistance, int layerMask) {
+    std::optional<RaycastHit> best;
+    Vec3 direction = glm::normalize(ray.direction);
+    for (BoxCollider* box : scene.FindObjectsOfType<BoxCollider>(true)) {
+        GameObject& object = box->gameObject();
+        if (!box->enabled() || !(layerMask & (1 << object.layer)) || !object.activeInHierarchy()) continue;
+        Mat4 toWorld = object.parent() ? object.parent()->localToWorldMatrix() * object.localMatrix() : object.localMatrix();
+        Mat4 toLocal = glm::inverse(toWorld);
+        Vec3 origin = Vec3(toLocal * Vec4(ray.origin, 1.0f)) - box->center;
+        Vec3 local = Vec3(toLocal * Vec4(direction, 0.0f));
+        Vec3 half = glm::abs(box->size) * 0.5f;
+        float tNear = -1e30f, tFar = 1e30f;
+        bool miss = false;
+        for (int axis = 0; axis < 3 && !miss; ++axis) {
+            if (std::abs(local[axis]) < 1e-12f) {
+                miss = std::abs(origin[axis]) > half[axis];
+                continue;
+            }
+            float t1 = (-half[axis] - origin[axis]) / local[axis], t2 = (half[axis] - origin[axis]) / local[axis];
+            if (t1 > t2) std::swap(t1, t2);
+            tNear = std::max(tNear, t1);
+            tFar = std::min(tFar, t2);
+            miss = tNear > tFar;
+        }
+        if (miss || tFar < 0.0f) continue;
+        Vec3 point = Vec3(toWorld * Vec4(origin + local * std::max(tNear, 0.0f) + box->center, 1.0f));
+        float distance = glm::distance(ray.origin, point);
+        if (distance > maxDistance || (best && distance >= best->distance)) continue;
+        best = RaycastHit{box, &object, point, distance};
+    }
+    return best;
+}
+
+// Boards of boxes under turned, stretched and nested parents, some off, hidden, on other layers
+// or doubled (an exact tie): rays aimed at their corners, edges and centres from above, and
+// rays at random, find what testing every box finds.
+TEST_F(PhysicsTest, TheCulledSearchFindsWhatTestingEveryBoxFinds) {
+    std::mt19937 random(1225);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float spread) { return spread * (2.0f * unit(random) - 1.0f); };
+    int compared = 0, hits = 0;
+    for (int round = 0; round < 12; ++round) {
+        scene().DestroyAll();
+        std::vector<GameObject*> parents = {nullptr};
+        for (int p = 0; p < 4; ++p) {
+            GameObject* parent = scene().CreateObject("parent", p == 3 ? parents[1] : nullptr);
+            parent->localPosition = {around(8.0f), around(2.0f), around(8.0f)};
+            parent->localRotation = Euler(around(30.0f), around(180.0f), around(30.0f));
+            parent->localScale = round % 3 == 0 ? Vec3(0.5f + 2.0f * unit(random))
+                                                : Vec3(0.3f + 2.0f * unit(random), 0.3f + unit(random), 0.3f + 2.0f * unit(random));
+            parents.push_back(parent);
+        }
+        std::vector<BoxCollider*> boxes;
+        for (int i = 0; i < 60; ++i) {
+            GameObject* o = scene().CreateObject("box", parents[static_cast<std::size_t>(i % 5)]);
+            o->localPosition = {around(5.0f), around(1.0f), around(5.0f)};
+            o->localRotation = Euler(around(20.0f), around(180.0f), around(20.0f));
+            o->localScale = {0.2f + unit(random), 0.2f + unit(random), 0.2f + unit(random)};
+            o->layer = i % 7 == 0 ? 3 : 7;
+            auto* box = o->AddComponent<BoxCollider>();
+            box->size = {0.2f + 2.0f * unit(random), 0.2f + unit(random), 0.2f + 2.0f * unit(random)};
+            if (i % 4 == 0) box->center = {around(1.0f), around(0.5f), around(1.0f)};
+            if (i % 11 == 0) box->SetEnabled(false);
+            if (i % 13 == 0) o->SetActive(false);
+            boxes.push_back(box);
+            if (i % 9 == 0) {  // its double, found second: the first keeps the tie
+                GameObject* twin = scene().CreateObject("twin", o->parent());
+                twin->localPosition = o->localPosition;
+                twin->localRotation = o->localRotation;
+                twin->localScale = o->localScale;
+                twin->layer = o->layer;
+                auto* same = twin->AddComponent<BoxCollider>();
+                same->size = box->size;
+                same->center = box->center;
+            }
+        }
+        for (int r = 0; r < 200; ++r) {
+            BoxCollider* target = boxes[static_cast<std::size_t>(r) % boxes.size()];
+            Vec3 aim = target->gameObject().TransformPoint(
+                target->center + 0.5f * target->size * Vec3(std::round(around(1.0f)), std::round(around(1.0f)),
+                                                             std::round(around(1.0f))) * (0.98f + 0.04f * unit(random)));
+            Vec3 origin(around(10.0f), 15.0f + around(5.0f), around(10.0f) - 10.0f);
+            Ray ray{origin, r % 5 == 4 ? Vec3(around(1.0f), -1.0f, around(1.0f)) : aim - origin};
+            float reach = r % 3 == 0 ? 5.0f + 30.0f * unit(random) : 5000.0f;
+            int mask = r % 4 == 0 ? Physics::kDefaultRaycastLayers : 1 << 7;
+            auto expected = EveryBoxTested(scene(), ray, reach, mask);
+            auto found = Physics::Raycast(ray, reach, mask);
+            ASSERT_EQ(found.has_value(), expected.has_value()) << "round " << round << " ray " << r;
+            ++compared;
+            if (!found) continue;
+            ++hits;
+            ASSERT_EQ(found->collider, expected->collider) << "round " << round << " ray " << r;
+            EXPECT_EQ(found->distance, expected->distance);
+            EXPECT_EQ(found->point, expected->point);
+        }
+    }
+    EXPECT_GT(hits, compared / 3);
 }
 
 TEST_F(PhysicsTest, StepMovesNonKinematicBodiesByVelocityWithDrag) {
