@@ -417,7 +417,8 @@ TEST_F(RenderSmokeTest, ACoverOverTheWholeScreenHidesTheSceneWithoutDrawingIt) {
     EXPECT_GT(through.At(kWidth / 2, kHeight / 2 + 150).r, f.At(kWidth / 2, kHeight / 2 + 150).r + 40) << "the red cube";
 }
 
-// The window is given the output texel for texel.
+// The window is given the frame the output holds: the same passes drawn onto it, so at most
+// the rounding of its own pixel format differs (a level in a few edge pixels).
 TEST_F(RenderSmokeTest, PresentPutsTheOutputOnTheWindowUnchanged) {
     AddCamera();
     AddShape(MeshKind::RoundedBox, &green, {0, 0.4f, 0}, Vec3(1.5f));
@@ -435,7 +436,7 @@ TEST_F(RenderSmokeTest, PresentPutsTheOutputOnTheWindowUnchanged) {
         for (int x = 0; x < kWidth; ++x) {
             Rgb a = f.At(x, y);
             const std::uint8_t* b = &shown[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4];
-            differing += a.r != b[0] || a.g != b[1] || a.b != b[2];
+            differing += std::abs(a.r - b[0]) > 1 || std::abs(a.g - b[1]) > 1 || std::abs(a.b - b[2]) > 1;
         }
     }
     EXPECT_EQ(differing, 0);

@@ -162,6 +162,15 @@ struct Renderer::Gpu {
     std::size_t uiIndexQuads = 0;  // quads the index buffer covers
     int framesRendered = 0;
     bool worldDrawn = false;
+    // What the last frame composes (Renderer::Compose): the world or a plain clear, and the
+    // interface from a quad on, at the screen's size; whether the output holds it yet.
+    struct Frame {
+        bool drawn = false;
+        bool world = false;
+        int firstQuad = 0;
+        Vec2 screen{0.0f};
+        bool inOutput = false;
+    } frame;
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
     std::deque<Program> mesh;
     Program shadow, sprite, sky, line, text, particle, ui, smooth, present;
