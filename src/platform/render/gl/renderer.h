@@ -36,7 +36,9 @@ struct RenderSettings {
     float lightIntensity = 0.85f;
     float ambientIntensity = 0.5f;
     float shadowStrength = 0.62f;  // how dark a full shadow is; casual scenes keep them light
-    int shadowMapSize = 1024;
+    // -1: 1024 on a GPU; 768 on a software renderer, which rasterises the casters' every
+    // texel on the CPU (with one filtered tap the shadows' edges look the same).
+    int shadowMapSize = -1;
     // -1: 4 on a GPU; none on a software renderer, which smooths edges in a pass after the
     // scene instead (render_target.h).
     int msaaSamples = -1;

@@ -125,6 +125,7 @@ bool Renderer::Init(std::string& error) {
     gpu->InitParticles();
     gpu->InitInterface();
     gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
+    if (_settings.shadowMapSize <= 0) _settings.shadowMapSize = IsSoftwareRenderer() ? 768 : 1024;
     UploadShapes(*gpu, _look);
     InitOverlays(*gpu);
     if (!CreateShadowMap(*gpu, _settings.shadowMapSize, error)) return false;
