@@ -189,6 +189,28 @@ TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
     EXPECT_GT(dark, 0.4f * bright);
 }
 
+// A sea filling the view hides the sky, which is then not drawn at all; once the camera
+// looks up to the horizon, it is. Either way what is drawn after it (a line) still shows.
+TEST_F(RenderSmokeTest, TheSkyIsDrawnOnlyWhereTheSeaLeavesRoom) {
+    Camera* camera = AddCamera();
+    AddShape(look::kWater, &sea, {0, 0, 0}, {300, 1, 300});
+    auto* line = scene().CreateObject("path")->AddComponent<LineRenderer>();
+    line->positions = {{-2.0f, 0.5f, 8.0f}, {2.0f, 0.5f, 8.0f}};
+    line->color = Color::White();
+    line->width = 0.15f;
+    Vec2 onLine = ScreenOf({0.0f, 0.5f, 8.0f});
+    Frame covered = Draw();
+    int coveredDraws = renderer->lastDrawCalls();
+    EXPECT_GT(Brightness(covered.At(static_cast<int>(onLine.x), static_cast<int>(onLine.y))), 230.0f) << "the line";
+
+    camera->gameObject().SetEulerAngles({20.0f, 0.0f, 0.0f});
+    Frame horizon = Draw();
+    EXPECT_EQ(renderer->lastDrawCalls(), coveredDraws + 1) << "the sky";
+    EXPECT_LT(Distance(horizon.At(kWidth / 2, kHeight - 2), kBackground), 45.0f) << "the sky at the top";
+    onLine = ScreenOf({0.0f, 0.5f, 8.0f});
+    EXPECT_GT(Brightness(horizon.At(static_cast<int>(onLine.x), static_cast<int>(onLine.y))), 230.0f) << "the line";
+}
+
 TEST_F(RenderSmokeTest, HiddenCubesVanishAndFlashingOnesLightUp) {
     AddCamera();
     MeshRenderer* cube = AddShape(MeshKind::RoundedBox, &blue, {0, 0.4f, 0}, Vec3(1.0f));

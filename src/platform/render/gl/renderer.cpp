@@ -1,6 +1,8 @@
 #include "platform/render/gl/renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -130,6 +132,40 @@ void CasterBounds(const DrawList& list, std::size_t kinds, const std::vector<boo
     }
 }
 
+// Whether the background's flat shapes (a sea plane under everything) fill the whole view, so
+// a sky would only be drawn to be hidden: each screen corner's ray meets the same shape inside
+// its edges, short of the far plane. The screen maps onto the plane as a convex quad, so its
+// corners decide. A world unit of margin keeps to what a look's vertex stage may lift or lower.
+bool BackgroundFillsView(const DrawList& list, const std::vector<bool>& fillsSquare, std::size_t kinds, const Mat4& viewProj) {
+    constexpr float kMargin = 1.0f;
+    Mat4 inverse = glm::inverse(viewProj);
+    std::array<Vec3, 4> nearPoints, farPoints;
+    for (int c = 0; c < 4; ++c) {
+        float x = c & 1 ? 1.0f : -1.0f, y = c & 2 ? 1.0f : -1.0f;
+        Vec4 a = inverse * Vec4(x, y, -1.0f, 1.0f), b = inverse * Vec4(x, y, 1.0f, 1.0f);
+        nearPoints[c] = Vec3(a) / a.w;
+        farPoints[c] = Vec3(b) / b.w;
+    }
+    for (std::size_t k = 0; k < kinds; ++k) {
+        if (!fillsSquare[k]) continue;
+        for (const MeshInstance& instance : list.meshes[k]) {
+            Vec2 scale(glm::length(Vec3(instance.model[0])), glm::length(Vec3(instance.model[2])));
+            if (scale.x <= 2.0f * kMargin || scale.y <= 2.0f * kMargin) continue;
+            Vec2 inside = Vec2(0.5f) - kMargin / scale;
+            Mat4 local = glm::inverse(instance.model);
+            bool fills = true;
+            for (int c = 0; c < 4 && fills; ++c) {
+                Vec3 a = Vec3(local * Vec4(nearPoints[c], 1.0f)), b = Vec3(local * Vec4(farPoints[c], 1.0f));
+                float t = std::abs(a.y - b.y) > 1e-9f ? a.y / (a.y - b.y) : -1.0f;
+                Vec3 hit = a + t * (b - a);
+                fills = t > 0.0f && t < 1.0f && std::abs(hit.x) <= inside.x && std::abs(hit.z) <= inside.y;
+            }
+            if (fills) return true;
+        }
+    }
+    return false;
+}
+
 // What every pass of the world shares: the camera's and the light's transforms.
 struct WorldView {
     const Camera& camera;
@@ -164,7 +200,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     gpu.counter.Begin(RenderPass::Opaque);
     DrawOpaque(view);
     gpu.counter.Next(RenderPass::Sky);
-    DrawSky(view);
+    if (!BackgroundFillsView(gpu.list, gpu.meshFillsSquare, view.kinds, viewProj)) DrawSky(view);
     gpu.counter.Next(RenderPass::Blended);
     DrawBlended(view);
     gpu.counter.End();
@@ -265,6 +301,8 @@ void Renderer::DrawSky(const WorldView& view) {
 // particles, lines, and the labels last and over everything, so they stay readable.
 void Renderer::DrawBlended(const WorldView& view) {
     Gpu& gpu = *_gpu;
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const DrawList& list = gpu.list;

@@ -153,6 +153,7 @@ struct Renderer::Gpu {
     std::vector<std::size_t> meshProgram;  // into `mesh`: 0 the plain surface, 1 + the look's surface
     std::vector<bool> meshCasts;
     std::vector<bool> meshSizesShadows;  // its casters count for the shadow map's size
+    std::vector<bool> meshFillsSquare;   // background, flat at y = 0, filling the unit square
     std::vector<std::size_t> drawOrder;  // the kinds as the opaque pass draws them
     FragmentCounter counter;
     MeshBuffers spriteQuad;
