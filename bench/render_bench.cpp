@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     std::string edges = renderer.msaaSamples() > 1 ? std::to_string(renderer.msaaSamples()) + "x MSAA" : "smoothing pass";
     std::printf("render_bench: %s (%s, %d x %d cells) at %d x %d on %s; edges by %s, %d shadow map\n", level.name.c_str(),
                 level.file.c_str(), level.lineCount(), level.rowCount(), width, height, gl ? gl : "an unknown renderer",
-                edges.c_str(), settings.shadowMapSize);
+                edges.c_str(), renderer.settings().shadowMapSize);
     std::printf("  median %.2f ms, p95 %.2f ms, p99 %.2f ms over %d frames; %.1f draw calls per frame "
                 "(%d mesh instances, %d interface quads)\n",
                 stats.p50, stats.p95, stats.p99, stats.frames, stats.drawCalls, meshes, quads);
@@ -236,8 +236,8 @@ int main(int argc, char** argv) {
                 medianRatio <= 6.0 ? "met" : "NOT met", p99Ratio, p99Ratio <= 10.0 ? "met" : "NOT met");
     std::printf("  overdraw: %.2f fragments a pixel (%s); the shadow map %.2f a texel of the %d x %d the board needs "
                 "of its %d x %d\n",
-                onScreen, passes.c_str(), fragments[0] / shadowTexels, shadowSide, shadowSide, settings.shadowMapSize,
-                settings.shadowMapSize);
+                onScreen, passes.c_str(), fragments[0] / shadowTexels, shadowSide, shadowSide, renderer.settings().shadowMapSize,
+                renderer.settings().shadowMapSize);
     std::printf("  goal: median under 16.7 ms: %s\n", stats.p50 < 16.7 ? "met" : "NOT met");
     double idleRatio = idleCpu / std::max(busyCpu, 1e-6);
     std::printf("  CPU of 10 idle s %.2f s (%d frames) against 10 busy s (baseline) %.2f s (%d frames): %.2f "

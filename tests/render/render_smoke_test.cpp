@@ -189,6 +189,28 @@ TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
     EXPECT_GT(dark, 0.4f * bright);
 }
 
+// A sea filling the view hides the sky, which is then not drawn at all; once the camera
+// looks up to the horizon, it is. Either way what is drawn after it (a line) still shows.
+TEST_F(RenderSmokeTest, TheSkyIsDrawnOnlyWhereTheSeaLeavesRoom) {
+    Camera* camera = AddCamera();
+    AddShape(look::kWater, &sea, {0, 0, 0}, {300, 1, 300});
+    auto* line = scene().CreateObject("path")->AddComponent<LineRenderer>();
+    line->positions = {{-2.0f, 0.5f, 8.0f}, {2.0f, 0.5f, 8.0f}};
+    line->color = Color::White();
+    line->width = 0.15f;
+    Vec2 onLine = ScreenOf({0.0f, 0.5f, 8.0f});
+    Frame covered = Draw();
+    int coveredDraws = renderer->lastDrawCalls();
+    EXPECT_GT(Brightness(covered.At(static_cast<int>(onLine.x), static_cast<int>(onLine.y))), 230.0f) << "the line";
+
+    camera->gameObject().SetEulerAngles({20.0f, 0.0f, 0.0f});
+    Frame horizon = Draw();
+    EXPECT_EQ(renderer->lastDrawCalls(), coveredDraws + 1) << "the sky";
+    EXPECT_LT(Distance(horizon.At(kWidth / 2, kHeight - 2), kBackground), 45.0f) << "the sky at the top";
+    onLine = ScreenOf({0.0f, 0.5f, 8.0f});
+    EXPECT_GT(Brightness(horizon.At(static_cast<int>(onLine.x), static_cast<int>(onLine.y))), 230.0f) << "the line";
+}
+
 TEST_F(RenderSmokeTest, HiddenCubesVanishAndFlashingOnesLightUp) {
     AddCamera();
     MeshRenderer* cube = AddShape(MeshKind::RoundedBox, &blue, {0, 0.4f, 0}, Vec3(1.0f));
@@ -417,7 +439,8 @@ TEST_F(RenderSmokeTest, ACoverOverTheWholeScreenHidesTheSceneWithoutDrawingIt) {
     EXPECT_GT(through.At(kWidth / 2, kHeight / 2 + 150).r, f.At(kWidth / 2, kHeight / 2 + 150).r + 40) << "the red cube";
 }
 
-// The window is given the output texel for texel.
+// The window is given the frame the output holds: the same passes drawn onto it, so at most
+// the rounding of its own pixel format differs (a level in a few edge pixels).
 TEST_F(RenderSmokeTest, PresentPutsTheOutputOnTheWindowUnchanged) {
     AddCamera();
     AddShape(MeshKind::RoundedBox, &green, {0, 0.4f, 0}, Vec3(1.5f));
@@ -435,7 +458,7 @@ TEST_F(RenderSmokeTest, PresentPutsTheOutputOnTheWindowUnchanged) {
         for (int x = 0; x < kWidth; ++x) {
             Rgb a = f.At(x, y);
             const std::uint8_t* b = &shown[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4];
-            differing += a.r != b[0] || a.g != b[1] || a.b != b[2];
+            differing += std::abs(a.r - b[0]) > 1 || std::abs(a.g - b[1]) > 1 || std::abs(a.b - b[2]) > 1;
         }
     }
     EXPECT_EQ(differing, 0);

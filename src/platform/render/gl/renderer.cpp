@@ -1,6 +1,8 @@
 #include "platform/render/gl/renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -14,6 +16,7 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     _stats = {};
     if (!_gpu || width <= 0 || height <= 0) return;
     Gpu& gpu = *_gpu;
+    gpu.frame = {};
     if (!gpu.target.Ensure(width, height, gpu.samples)) return;
     gpu.counter.Enable(_settings.countFragments);
     // The icons are painted before the frame starts, since painting takes the framebuffer.
@@ -31,38 +34,72 @@ void Renderer::Render(const Scene& scene, int width, int height, double seconds)
     const Camera* camera = MainCamera(scene);
     bool drawWorld = camera && (cover < 0 || (!gpu.worldDrawn && gpu.framesRendered > 0));
     ++gpu.framesRendered;
+    gpu.frame = {true, drawWorld, std::max(cover, 0), Vec2(static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())), false};
+    std::size_t quads = gpu.interface.quadCount();
+    _stats.uiQuads = static_cast<int>(quads - std::min(quads, static_cast<std::size_t>(gpu.frame.firstQuad)));
+    _stats.drawCalls += _stats.uiQuads > 0;
     gpu.target.BindScene();
     glDepthMask(GL_TRUE);
     if (drawWorld) {
         DrawWorld(scene, *camera, seconds);
         gpu.worldDrawn = true;
-        if (!gpu.target.multisampled()) {
-            gpu.counter.Begin(RenderPass::Smoothing);
-            Smooth();
-            gpu.counter.End();
-        }
-    } else {
-        // A plain frame has no edges to smooth.
-        if (!gpu.target.multisampled()) gpu.target.BindOutput();
-        glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    gpu.counter.Begin(RenderPass::Interface);
-    DrawInterface(scene, std::max(cover, 0));
+    if (gpu.target.multisampled()) {
+        if (!drawWorld) ClearPlain();
+        gpu.counter.Begin(RenderPass::Interface);
+        DrawInterface();
+        gpu.counter.End();
+        gpu.target.Resolve();
+    } else {
+        _stats.drawCalls += drawWorld;  // the smoothing pass, drawn where the frame is shown
+        // Counted frames are composed at once, so their last passes count too.
+        if (_settings.countFragments) ComposeOutput();
+    }
     gpu.counter.Collect(_stats.fragments);
+    RestoreState();
+}
+
+// A plain frame (no world: the loading cover) has no edges to smooth.
+void Renderer::ClearPlain() {
+    glClearColor(0.08f, 0.12f, 0.22f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::RestoreState() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
-    if (gpu.target.multisampled()) gpu.target.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// The single-sample path: the scene's edges smoothed into the output, under the interface,
-// whose own edges are smooth already.
+// The single-sample path: the scene's edges smoothed into the bound framebuffer, under the
+// interface, whose own edges are smooth already; the window's framebuffer or the output,
+// each a full-screen pass, so the frame is not smoothed into the output and then copied.
+void Renderer::Compose() {
+    Gpu& gpu = *_gpu;
+    if (gpu.frame.world) {
+        gpu.counter.Begin(RenderPass::Smoothing);
+        Smooth();
+    } else {
+        ClearPlain();
+    }
+    gpu.counter.Begin(RenderPass::Interface);
+    DrawInterface();
+    gpu.counter.End();
+    RestoreState();
+}
+
+void Renderer::ComposeOutput() {
+    Gpu& gpu = *_gpu;
+    if (!gpu.frame.drawn || gpu.frame.inOutput) return;
+    gpu.target.BindOutput();
+    Compose();
+    gpu.frame.inOutput = true;
+}
+
 void Renderer::Smooth() {
     Gpu& gpu = *_gpu;
-    gpu.target.BindOutput();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -73,10 +110,9 @@ void Renderer::Smooth() {
     glBindTexture(GL_TEXTURE_2D, gpu.target.sceneTexture());
     glBindVertexArray(gpu.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++_stats.drawCalls;
 }
 
-// Texels cleared beyond the drawn corner of the shadow map: more than the soft edge's taps reach.
+// Texels cleared beyond the drawn corner of the shadow map: more than the filter reaches.
 constexpr int kShadowBorder = 16;
 
 // The world box around every shadow caster drawn (each instance's unit box, transformed).
@@ -94,6 +130,40 @@ void CasterBounds(const DrawList& list, std::size_t kinds, const std::vector<boo
             any = true;
         }
     }
+}
+
+// Whether the background's flat shapes (a sea plane under everything) fill the whole view, so
+// a sky would only be drawn to be hidden: each screen corner's ray meets the same shape inside
+// its edges, short of the far plane. The screen maps onto the plane as a convex quad, so its
+// corners decide. A world unit of margin keeps to what a look's vertex stage may lift or lower.
+bool BackgroundFillsView(const DrawList& list, const std::vector<bool>& fillsSquare, std::size_t kinds, const Mat4& viewProj) {
+    constexpr float kMargin = 1.0f;
+    Mat4 inverse = glm::inverse(viewProj);
+    std::array<Vec3, 4> nearPoints, farPoints;
+    for (int c = 0; c < 4; ++c) {
+        float x = c & 1 ? 1.0f : -1.0f, y = c & 2 ? 1.0f : -1.0f;
+        Vec4 a = inverse * Vec4(x, y, -1.0f, 1.0f), b = inverse * Vec4(x, y, 1.0f, 1.0f);
+        nearPoints[c] = Vec3(a) / a.w;
+        farPoints[c] = Vec3(b) / b.w;
+    }
+    for (std::size_t k = 0; k < kinds; ++k) {
+        if (!fillsSquare[k]) continue;
+        for (const MeshInstance& instance : list.meshes[k]) {
+            Vec2 scale(glm::length(Vec3(instance.model[0])), glm::length(Vec3(instance.model[2])));
+            if (scale.x <= 2.0f * kMargin || scale.y <= 2.0f * kMargin) continue;
+            Vec2 inside = Vec2(0.5f) - kMargin / scale;
+            Mat4 local = glm::inverse(instance.model);
+            bool fills = true;
+            for (int c = 0; c < 4 && fills; ++c) {
+                Vec3 a = Vec3(local * Vec4(nearPoints[c], 1.0f)), b = Vec3(local * Vec4(farPoints[c], 1.0f));
+                float t = std::abs(a.y - b.y) > 1e-9f ? a.y / (a.y - b.y) : -1.0f;
+                Vec3 hit = a + t * (b - a);
+                fills = t > 0.0f && t < 1.0f && std::abs(hit.x) <= inside.x && std::abs(hit.z) <= inside.y;
+            }
+            if (fills) return true;
+        }
+    }
+    return false;
 }
 
 // What every pass of the world shares: the camera's and the light's transforms.
@@ -130,7 +200,7 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     gpu.counter.Begin(RenderPass::Opaque);
     DrawOpaque(view);
     gpu.counter.Next(RenderPass::Sky);
-    DrawSky(view);
+    if (!BackgroundFillsView(gpu.list, gpu.meshFillsSquare, view.kinds, viewProj)) DrawSky(view);
     gpu.counter.Next(RenderPass::Blended);
     DrawBlended(view);
     gpu.counter.End();
@@ -180,8 +250,6 @@ void Renderer::SetLighting(Program& p, const WorldView& view) {
     p.Set("u_fogColor", Linear(glm::mix(view.background, Vec3(1.0f), 0.12f)));
     p.Set("u_fogRange", Vec2(_settings.fogStart, _settings.fogEnd));
     p.Set("u_shadowMap", kShadowUnit);
-    float radius = _settings.shadowSoftness / (view.fit.worldPerTexel * static_cast<float>(_settings.shadowMapSize));
-    p.Set("u_shadowRadius", Vec2(radius));
     p.Set("u_shadowStrength", _settings.shadowStrength);
     p.Set("u_shadowScale", Vec2(static_cast<float>(view.fit.texels) / static_cast<float>(_settings.shadowMapSize)));
     p.Set("u_time", static_cast<float>(view.seconds));
@@ -233,6 +301,8 @@ void Renderer::DrawSky(const WorldView& view) {
 // particles, lines, and the labels last and over everything, so they stay readable.
 void Renderer::DrawBlended(const WorldView& view) {
     Gpu& gpu = *_gpu;
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const DrawList& list = gpu.list;
@@ -290,11 +360,11 @@ void Renderer::DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3
     _stats.particles = static_cast<int>(particles.size());
 }
 
-void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
+void Renderer::DrawInterface() {
     Gpu& gpu = *_gpu;
-    const Input& input = scene.engine().input();
     std::size_t quads = gpu.interface.quadCount();
-    if (quads == 0) return;
+    auto first = static_cast<std::size_t>(gpu.frame.firstQuad);
+    if (quads <= first) return;
     gpu.EnsureQuadIndices(quads);
 
     glDisable(GL_DEPTH_TEST);
@@ -303,7 +373,7 @@ void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the program writes premultiplied colour
     gpu.ui.Use();
-    gpu.ui.Set("u_screen", Vec2(static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())));
+    gpu.ui.Set("u_screen", gpu.frame.screen);
     gpu.ui.Set("u_font", kAtlasUnit);
     gpu.ui.Set("u_iconBase", kIconBaseUnit);
     gpu.ui.Set("u_iconTint", kIconTintUnit);
@@ -317,19 +387,26 @@ void Renderer::DrawInterface(const Scene& scene, int firstQuad) {
     glBindTexture(GL_TEXTURE_2D, gpu.icons.tint());
     glBindVertexArray(gpu.uiVao);
     Stream(gpu.uiVbo, gpu.interface.vertices);
-    auto first = static_cast<std::size_t>(firstQuad);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((quads - first) * 6), GL_UNSIGNED_INT,
                    Offset(first * 6 * sizeof(GLuint)));
-    ++_stats.drawCalls;
-    _stats.uiQuads = static_cast<int>(quads - first);
 }
 
-// A copy pass where the sizes match: a software renderer's framebuffer blit compiles its own
-// programs on first use (most of the first frame's time), where this one is tiny.
+// Single-sample, the frame is composed straight onto the window. Multisampled, a copy pass
+// where the sizes match: a software renderer's framebuffer blit compiles its own programs on
+// first use (most of the first frame's time), where this one is tiny.
 void Renderer::Present(int framebufferWidth, int framebufferHeight) {
     if (!_gpu) return;
     Gpu& gpu = *_gpu;
-    if (framebufferWidth != gpu.target.width() || framebufferHeight != gpu.target.height() || !gpu.target.outputTexture()) {
+    bool sameSize = framebufferWidth == gpu.target.width() && framebufferHeight == gpu.target.height();
+    if (!gpu.target.multisampled() && sameSize) {
+        if (!gpu.frame.drawn) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, framebufferWidth, framebufferHeight);
+        Compose();
+        return;
+    }
+    if (!sameSize || !gpu.target.outputTexture()) {
+        ComposeOutput();
         gpu.target.BlitToScreen(framebufferWidth, framebufferHeight);
         return;
     }
@@ -350,7 +427,9 @@ void Renderer::Present(int framebufferWidth, int framebufferHeight) {
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    return _gpu && _gpu->target.Read(rgba, width, height);
+    if (!_gpu) return false;
+    if (!_gpu->target.multisampled()) ComposeOutput();
+    return _gpu->target.Read(rgba, width, height);
 }
 
 }  // namespace engine::gl

@@ -4,8 +4,10 @@
 // A frame: the light's shadow map (casters only), a soft sky gradient, every mesh shape as one
 // instanced draw, the sprites back to front, the particles, lines and labels, and last the
 // interface of every canvas in one draw (ui_batch.h). It draws into an offscreen target
-// (render_target.h), which Present() copies to the window and ReadPixels() reads back, so
-// tests and screenshots see exactly what a player sees.
+// (render_target.h), which Present() puts on the window and ReadPixels() reads back, so
+// tests and screenshots see exactly what a player sees. Without multisampling the scene is
+// smoothed and the interface drawn where the frame goes: onto the window by Present(), into
+// the output by ReadPixels(), the same passes either way.
 //
 // Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
 #include <array>
@@ -34,8 +36,9 @@ struct RenderSettings {
     float lightIntensity = 0.85f;
     float ambientIntensity = 0.5f;
     float shadowStrength = 0.62f;  // how dark a full shadow is; casual scenes keep them light
-    float shadowSoftness = 0.06f;  // penumbra radius, world units
-    int shadowMapSize = 1024;
+    // -1: 1024 on a GPU; 768 on a software renderer, which rasterises the casters' every
+    // texel on the CPU (with one filtered tap the shadows' edges look the same).
+    int shadowMapSize = -1;
     // -1: 4 on a GPU; none on a software renderer, which smooths edges in a pass after the
     // scene instead (render_target.h).
     int msaaSamples = -1;
@@ -80,7 +83,7 @@ public:
     // which the camera's projection and pointer rays use. Without a main camera the frame is
     // a plain dark blue. `seconds` is the time the look's surfaces move by (u_time).
     void Render(const Scene& scene, int width, int height, double seconds);
-    // Copies the last frame onto the current window framebuffer.
+    // Puts the last frame onto the current window framebuffer.
     void Present(int framebufferWidth, int framebufferHeight);
     // The last frame as RGBA rows, top row first.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
@@ -102,9 +105,16 @@ private:
     void DrawSky(const WorldView& view);
     void DrawBlended(const WorldView& view);
     void DrawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
-    // Draws the collected interface from this quad on (what a screen cover hides is skipped).
-    void DrawInterface(const Scene& scene, int firstQuad);
+    // Draws the collected interface from the frame's first quad on (what a screen cover hides
+    // is skipped) into the bound framebuffer.
+    void DrawInterface();
     void Smooth();
+    void ClearPlain();
+    void RestoreState();
+    // Single-sample: the smoothed scene and the interface into the bound framebuffer, and
+    // into the output once a frame (for ReadPixels, a scaled window, counted frames).
+    void Compose();
+    void ComposeOutput();
 
     RenderSettings _settings;
     RenderLook _look;

@@ -153,6 +153,7 @@ struct Renderer::Gpu {
     std::vector<std::size_t> meshProgram;  // into `mesh`: 0 the plain surface, 1 + the look's surface
     std::vector<bool> meshCasts;
     std::vector<bool> meshSizesShadows;  // its casters count for the shadow map's size
+    std::vector<bool> meshFillsSquare;   // background, flat at y = 0, filling the unit square
     std::vector<std::size_t> drawOrder;  // the kinds as the opaque pass draws them
     FragmentCounter counter;
     MeshBuffers spriteQuad;
@@ -162,6 +163,15 @@ struct Renderer::Gpu {
     std::size_t uiIndexQuads = 0;  // quads the index buffer covers
     int framesRendered = 0;
     bool worldDrawn = false;
+    // What the last frame composes (Renderer::Compose): the world or a plain clear, and the
+    // interface from a quad on, at the screen's size; whether the output holds it yet.
+    struct Frame {
+        bool drawn = false;
+        bool world = false;
+        int firstQuad = 0;
+        Vec2 screen{0.0f};
+        bool inOutput = false;
+    } frame;
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
     std::deque<Program> mesh;
     Program shadow, sprite, sky, line, text, particle, ui, smooth, present;

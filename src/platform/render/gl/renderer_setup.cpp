@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/log.h"
@@ -36,6 +37,20 @@ bool BuildPrograms(Renderer::Gpu& gpu, const RenderLook& look, std::string& erro
            gpu.present.Build("present", shaders::SkyVertex(), shaders::PresentFragment(), error);
 }
 
+// A flat shape at y = 0 whose triangles tile the square from -0.5 to 0.5 (a sea's plane).
+bool FillsUnitSquare(const MeshData& mesh) {
+    float area = 0.0f;
+    for (const MeshVertex& v : mesh.vertices) {
+        if (v.position.y != 0.0f || std::abs(v.position.x) > 0.5f || std::abs(v.position.z) > 0.5f) return false;
+    }
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+             c = mesh.vertices[mesh.indices[i + 2]].position;
+        area += 0.5f * std::abs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z));
+    }
+    return std::abs(area - 1.0f) < 1e-3f;
+}
+
 // The built-in shapes, the look's, and the sprites' quad, each with its instance buffer.
 void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
     auto addMesh = [&](const MeshData& data, int surface, bool casts, bool ground) {
@@ -45,9 +60,16 @@ void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
         gpu.meshProgram.push_back(known ? static_cast<std::size_t>(surface) + 1 : 0);
         gpu.meshCasts.push_back(casts);
         gpu.meshSizesShadows.push_back(casts && !ground);
+        gpu.meshFillsSquare.push_back(FillsUnitSquare(data));
     };
-    for (int k = 0; k < kBuiltInMeshCount; ++k) addMesh(BuildMesh(static_cast<MeshKind>(k)), -1, true, false);
-    for (const MeshLook& mesh : look.meshes) addMesh(mesh.mesh, mesh.surface, mesh.castsShadows, mesh.ground);
+    for (int k = 0; k < kBuiltInMeshCount; ++k) {
+        addMesh(BuildMesh(static_cast<MeshKind>(k)), -1, true, false);
+        gpu.meshFillsSquare.back() = false;  // only a look's background shapes
+    }
+    for (const MeshLook& mesh : look.meshes) {
+        addMesh(mesh.mesh, mesh.surface, mesh.castsShadows, mesh.ground);
+        gpu.meshFillsSquare.back() = gpu.meshFillsSquare.back() && mesh.background;
+    }
     for (std::size_t k = 0; k < gpu.meshes.size(); ++k) gpu.drawOrder.push_back(k);
     auto background = [&](std::size_t k) {
         return k >= kBuiltInMeshCount && look.meshes[k - kBuiltInMeshCount].background;
@@ -125,6 +147,7 @@ bool Renderer::Init(std::string& error) {
     gpu->InitParticles();
     gpu->InitInterface();
     gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
+    if (_settings.shadowMapSize <= 0) _settings.shadowMapSize = IsSoftwareRenderer() ? 768 : 1024;
     UploadShapes(*gpu, _look);
     InitOverlays(*gpu);
     if (!CreateShadowMap(*gpu, _settings.shadowMapSize, error)) return false;

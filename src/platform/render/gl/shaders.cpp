@@ -19,7 +19,6 @@ uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;  // linear
 uniform vec2 u_fogRange;
 uniform sampler2DShadow u_shadowMap;
-uniform vec2 u_shadowRadius;  // the penumbra, in shadow-map coordinates
 uniform vec2 u_shadowScale;   // the corner of the map the light's box is drawn into
 uniform float u_shadowStrength;
 
@@ -32,20 +31,15 @@ vec3 ToDisplay(vec3 c) {
     return mix(d, rolled, step(k, d));
 }
 
-// Five taps, each itself a 2x2 hardware comparison: the middle (counted twice) and four
-// around it on a rotated square, a smooth penumbra at a fraction of the fetches of a wide
-// disc (software renderers pay for every fetch).
-const vec2 kTaps[4] = vec2[4](vec2(0.38, 0.92), vec2(-0.92, 0.38), vec2(-0.38, -0.92), vec2(0.92, -0.38));
-
+// One tap: the map's linear filter with hardware comparison is a 2x2 percentage-closer
+// filter, a soft edge a texel wide. Wider kernels cost a software renderer a fetch each for
+// every lit pixel, and the cubes' light shadows do not show the difference.
 float ShadowAt(vec4 lightPos, float ndl) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.xy *= u_shadowScale;
     float bias = 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
-    float z = p.z - bias;
-    float sum = 2.0 * texture(u_shadowMap, vec3(p.xy, z));
-    for (int i = 0; i < 4; ++i) sum += texture(u_shadowMap, vec3(p.xy + kTaps[i] * u_shadowRadius, z));
-    return mix(1.0, sum / 6.0, u_shadowStrength);
+    return mix(1.0, texture(u_shadowMap, vec3(p.xy, p.z - bias)), u_shadowStrength);
 }
 
 vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
