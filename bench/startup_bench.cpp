@@ -1,7 +1,8 @@
 // Start-up and memory of the windowed game against the floor of any GL program: the time from
 // starting `quayside` to its first frame on screen, against a minimal GLFW program that opens a
 // GL 3.3 window, clears and swaps (bench/minimal_window.cpp), both started the same way; and
-// the peak memory of a few seconds of play against the minimal program's over as long.
+// the peak memory of a few seconds of play against the minimal program's over as long (and,
+// for reference, against the same program drawing a triangle with a shader).
 // The runs alternate, and each figure is the median of its runs, so a busy moment of a shared
 // machine hits both alike. Needs a display (scripts/bench runs it under xvfb-run).
 //
@@ -125,20 +126,24 @@ int main(int argc, char** argv) {
         floorStart.push_back(f.firstFrameSeconds);
         gameStart.push_back(g.firstFrameSeconds);
     }
-    // Five seconds of the game past its loading cover against five seconds of clearing.
-    std::vector<double> gamePeak, floorPeak;
+    // Five seconds of the game past its loading cover against five seconds of clearing, and
+    // beside them five of drawing one triangle with one shader program: what any program
+    // that draws pays for the driver's shader compiler (most of it, on a software renderer).
+    std::vector<double> gamePeak, floorPeak, drawPeak;
     for (int i = 0; i < std::min(runs, 3); ++i) {
         Run f = Start({floor, "300"});
+        Run d = Start({floor, "300", "--draw"});
         Run g = Start({game, "--window", "540x960", "--prefs", prefs, "--quit-after-frames", "300"});
-        if (!f.ok || !g.ok) return 3;
+        if (!f.ok || !d.ok || !g.ok) return 3;
         floorPeak.push_back(f.peakMegabytes);
+        drawPeak.push_back(d.peakMegabytes);
         gamePeak.push_back(g.peakMegabytes);
     }
     std::string cleanup = std::string("rm -rf '") + folder + "'";
     if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "startup_bench: could not remove %s\n", folder);
 
     double start = Median(gameStart), startFloor = Median(floorStart);
-    double peak = Median(gamePeak), peakFloor = Median(floorPeak);
+    double peak = Median(gamePeak), peakFloor = Median(floorPeak), peakDraw = Median(drawPeak);
     double startRatio = start / std::max(startFloor, 1e-6), peakRatio = peak / std::max(peakFloor, 1e-6);
     std::printf("startup_bench: medians of %d runs\n", runs);
     std::printf("  first frame on screen: quayside %.0f ms, minimal GL program (baseline) %.0f ms: %.2f times "
@@ -148,5 +153,8 @@ int main(int argc, char** argv) {
     std::printf("  peak memory over 300 frames: quayside %.0f MB, minimal GL program (baseline) %.0f MB: %.2f times "
                 "(goal: at most 1.3): %s\n",
                 peak, peakFloor, peakRatio, peakRatio <= 1.3 ? "met" : "NOT met");
+    std::printf("  (a minimal GL program drawing one triangle with one shader: %.0f MB, %.2f times the baseline; "
+                "quayside is %.2f times it)\n",
+                peakDraw, peakDraw / std::max(peakFloor, 1e-6), peak / std::max(peakDraw, 1e-6));
     return 0;
 }

@@ -29,6 +29,9 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     const std::vector<std::uint8_t>& pixels() const { return _pixels; }
+    // Frees the pixels once they are uploaded (a MB the driver holds a copy of); the layout
+    // needs only the glyphs.
+    void ReleasePixels() { std::vector<std::uint8_t>().swap(_pixels); }
     // Baked pixels of field around each glyph: room for the outline the text shader draws.
     static constexpr int kPadding = 8;
 

@@ -128,6 +128,7 @@ void LoadFont(Renderer::Gpu& gpu, const std::string& cacheFolder) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gpu.font.width(), gpu.font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  gpu.font.pixels().data());
+    gpu.font.ReleasePixels();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -149,6 +150,7 @@ bool Renderer::Init(std::string& error) {
     gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
     if (_settings.shadowMapSize <= 0) _settings.shadowMapSize = IsSoftwareRenderer() ? 768 : 1024;
     UploadShapes(*gpu, _look);
+    for (MeshLook& mesh : _look.meshes) mesh.mesh = {};  // uploaded: the driver holds them now
     InitOverlays(*gpu);
     if (!CreateShadowMap(*gpu, _settings.shadowMapSize, error)) return false;
     LoadFont(*gpu, _settings.cacheFolder);

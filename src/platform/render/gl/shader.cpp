@@ -48,6 +48,10 @@ bool Program::Build(const std::string& name, const std::string& vertexSource, co
     glAttachShader(_id, vs);
     glAttachShader(_id, fs);
     glLinkProgram(_id);
+    // Detached, the stages are freed now with what the compiler kept of them (some MB over
+    // all programs when the driver has no cache of them), not with the program.
+    glDetachShader(_id, vs);
+    glDetachShader(_id, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
