@@ -62,12 +62,18 @@ private:
     int _spawners;
 };
 
+// A position reached, with what its estimate said: every position is estimated once a pass, and
+// one the bound cut off stays in the table, so reaching it again costs a look-up, not an estimate.
 struct Node {
     int parent = -1;
     float seconds = 0.0f;
     std::uint16_t moves = 0;
     std::uint8_t from = 0;
     std::uint8_t to = 0;
+    std::uint16_t order = 0;      // the guide the pass orders by
+    std::uint8_t lowerBound = 0;  // the estimate's, at most 255 (less is still a bound)
+    bool isDead = false;          // the estimate's
+    bool isCut = false;           // cut off by the bound or the budgets: never searched on
 };
 
 // The nodes and their packed positions, in chunks, so the store grows without copying what it
@@ -264,12 +270,10 @@ struct LevelSearch::Impl {
         if (pass == Pass::OtherDive) spawnerRows = !limit.weighSpawnerRows;
         // Without a win yet, the guided pass keeps leaning towards closing lines.
         isDiving = pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && bestMoves == INT_MAX);
-        Estimate estimate = Evaluate(*rules, start, shortestLine, Depth(), counts);
-        if (!estimate.isDead && Fits(0, startSeconds, estimate, start.boat)) {
-            Node node;
-            node.seconds = startSeconds;
-            Add(start, node, estimate);
-        }
+        Node node;
+        node.seconds = startSeconds;
+        SetEstimate(Evaluate(*rules, start, shortestLine, Depth(), counts), node);
+        if (!node.isDead && Fits(0, startSeconds, node.lowerBound, start.boat)) Keep(Reserve(start, node), node);
     }
 
     // Advances by about `work` positions; true once finished.
@@ -361,19 +365,25 @@ struct LevelSearch::Impl {
                 node.seconds = after;
                 node.from = static_cast<std::uint8_t>(a);
                 node.to = static_cast<std::uint8_t>(b);
-                // A position reached as well before needs no estimate: most are.
+                // A position reached as well before needs nothing more: most are. One reached
+                // before at all keeps its estimate.
                 int added = Reserve(next, node);
                 if (added < 0) {
-                    leadsOn = true;
+                    if (!store->node(reservedSlot->index).isCut) leadsOn = true;
                     continue;
                 }
-                Estimate estimate = Evaluate(*rules, next, shortestLine, Depth(), counts);
-                if (estimate.isDead || !Fits(moves, after, estimate, next.boat)) {
-                    store->DropLast();
+                if (reservedSlot->index >= 0) {
+                    CopyEstimate(store->node(reservedSlot->index), node);
+                } else {
+                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(), counts), node);
+                }
+                if (node.isDead || !Fits(moves, after, node.lowerBound, next.boat)) {
+                    node.isCut = true;
+                    Keep(added, node);
                     continue;
                 }
                 leadsOn = true;
-                Keep(added, node, estimate);
+                Keep(added, node);
             }
         }
         ++expanded;
@@ -387,11 +397,11 @@ struct LevelSearch::Impl {
     }
 
     // Whether a position can still lead to a win that beats the best so far within the budgets.
-    bool Fits(int moves, float seconds, const Estimate& estimate, int boat) const {
-        if (moves + estimate.lowerBound >= bestMoves || moves + estimate.lowerBound > moveLimit) return false;
+    bool Fits(int moves, float seconds, int lowerBound, int boat) const {
+        if (moves + lowerBound >= bestMoves || moves + lowerBound > moveLimit) return false;
         if (secondsLimit <= 0.0f) return true;
         int boatsLeft = static_cast<int>(rules->boats().size()) - boat;
-        float least = seconds + static_cast<float>(estimate.lowerBound) * kSolverDragSeconds +
+        float least = seconds + static_cast<float>(lowerBound) * kSolverDragSeconds +
                       static_cast<float>(boatsLeft) * kSolverBoardingSeconds;
         return least <= secondsLimit;
     }
@@ -423,9 +433,18 @@ struct LevelSearch::Impl {
         return known != index && known >= 0 && Dominates(store->node(known), store->node(index));
     }
 
-    void Add(const BoardState& s, const Node& node, const Estimate& estimate) {
-        int index = Reserve(s, node);
-        if (index >= 0) Keep(index, node, estimate);
+    // What the pass keeps of an estimate: the bound, and the guide it orders by.
+    void SetEstimate(const Estimate& estimate, Node& node) const {
+        node.isDead = estimate.isDead;
+        node.lowerBound = static_cast<std::uint8_t>(std::clamp(estimate.lowerBound, 0, 255));
+        int guide = estimate.guide;
+        if (pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && isDiving)) guide = estimate.diveGuide;
+        node.order = static_cast<std::uint16_t>(std::clamp(guide, 0, 0xFFFF));
+    }
+    static void CopyEstimate(const Node& known, Node& node) {
+        node.isDead = known.isDead;
+        node.lowerBound = known.lowerBound;
+        node.order = known.order;
     }
 
     // Room for the position at the end of the store, unless the table holds it reached as well
@@ -443,20 +462,19 @@ struct LevelSearch::Impl {
         return index;
     }
 
-    void Keep(int index, const Node& node, const Estimate& estimate) {
+    // Stores the node reserved last; searches on from it unless it is cut off.
+    void Keep(int index, const Node& node) {
         store->node(index) = node;
         // Neither better nor worse (fewer moves but more time, under a time budget): both are
         // searched, the table keeping the one it had.
         PositionTable::Slot& slot = *reservedSlot;
         if (slot.index < 0 || Dominates(node, store->node(slot.index))) table.Fill(slot, reservedHash, index);
-        if (pass == Pass::Dive || pass == Pass::OtherDive) {
-            open.push(Open::Of(node.moves + estimate.diveGuide, estimate.diveGuide, index));
-        } else if (pass == Pass::Guided) {
-            int guide = isDiving ? estimate.diveGuide : estimate.guide;
-            open.push(Open::Of(node.moves + guide, guide, index));
-        } else {
+        if (node.isCut) return;
+        if (pass == Pass::Proof) {
             // A*: by the bound on the whole sequence, deeper first among equals.
-            open.push(Open::Of(node.moves + estimate.lowerBound, estimate.lowerBound * 64 + std::min(63, estimate.guide), index));
+            open.push(Open::Of(node.moves + node.lowerBound, node.lowerBound * 64 + std::min<int>(63, node.order), index));
+        } else {
+            open.push(Open::Of(node.moves + node.order, node.order, index));
         }
     }
 
