@@ -74,6 +74,9 @@ struct Node {
     std::uint8_t lowerBound = 0;  // the estimate's, at most 255 (less is still a bound)
     bool isDead = false;          // the estimate's
     bool isCut = false;           // cut off by the bound or the budgets: never searched on
+    // The move that reached it let no spawner go and boarded no line; and it moved a single cube.
+    bool isQuiet = false;
+    bool wasSingle = false;
 };
 
 // The nodes and their packed positions, in chunks, so the store grows without copying what it
@@ -184,6 +187,8 @@ struct Open {
 // second follows the plain guide for shorter wins; a third, A* on the moves with the lower
 // bound, spends the rest of the work on the proof. Any pass running out of positions before its
 // work does has searched everything: the win it holds is the shortest, or there is none.
+constexpr int kLookingPositions = 800000;
+
 struct LevelSearch::Impl {
     Impl(const LevelData& level, const SolverLimits& limits) : limit(limits), rulesHolder(BoardRules::FromLevel(level)) {
         if (level.boatColors.empty()) {
@@ -255,9 +260,11 @@ struct LevelSearch::Impl {
         table.Clear();
         open = {};
         pass = next;
-        const int all = limit.maxPositions;
+        // The passes before the proof share at most kLookingPositions; a larger limit goes to
+        // the proof, which is what it is for.
+        const int all = std::min(limit.maxPositions, kLookingPositions);
         if (limit.firstWinOnly || pass == Pass::Proof) {
-            passEnd = all;
+            passEnd = limit.maxPositions;
         } else if (pass == Pass::Dive) {
             passEnd = all / 4;
         } else if (pass == Pass::OtherDive) {
@@ -339,6 +346,10 @@ struct LevelSearch::Impl {
         const Node parent = store->node(index);
         const int moves = parent.moves + 1;
         const int cellCount = rules->cellCount();
+        // A search for the fewest moves leaves out moves that only reorder or lengthen
+        // sequences it tries anyway: see IsReorder. One for a first win keeps every move, so
+        // the automatic player's plans stay as they were.
+        const bool reduces = !limit.firstWinOnly && limit.reduceOrders && parent.parent >= 0 && parent.isQuiet;
         bool leadsOn = false;
         for (int a = 0; a < cellCount; ++a) {
             std::uint8_t v = from.cells[static_cast<std::size_t>(a)];
@@ -346,10 +357,14 @@ struct LevelSearch::Impl {
             bool single = LinkId(v) == 0 || from.leader[static_cast<std::size_t>(LinkId(v))] == 0;
             for (int b = 0; b < cellCount; ++b) {
                 if (b == a || (single && from.cells[static_cast<std::size_t>(b)])) continue;
+                if (reduces && IsReorder(from, parent, a, b, single)) continue;
                 if (tries >= workLimit) return;
                 ++tries;
                 BoardState next = from;
                 if (rules->Drop(next, a, b) != DropOutcome::Played) continue;
+                bool lets = !std::equal(from.released.begin(), from.released.begin() + rules->spawnerCount(), next.released.begin());
+                // The same piece again, straight after a quiet move of it (rule one below).
+                if (reduces && a == parent.to && !lets) continue;
                 int boardings = 0;
                 PlayOutcome r = rules->Settle(next, boardings);
                 if (r == PlayOutcome::Lost || r == PlayOutcome::Unsure) continue;
@@ -365,6 +380,8 @@ struct LevelSearch::Impl {
                 node.seconds = after;
                 node.from = static_cast<std::uint8_t>(a);
                 node.to = static_cast<std::uint8_t>(b);
+                node.isQuiet = !lets && boardings == 0;
+                node.wasSingle = single;
                 // A position reached as well before needs nothing more: most are. One reached
                 // before at all keeps its estimate.
                 int added = Reserve(next, node);
@@ -388,6 +405,42 @@ struct LevelSearch::Impl {
         }
         ++expanded;
         if (!leadsOn) ++deadEnds;
+    }
+
+    // Two rules leave out moves after a quiet one (it let no spawner go and boarded no line),
+    // each because another sequence the proof tries as well reaches the same position in no
+    // more moves and no more time. The proof stays exact even though the table keeps only the
+    // first way to each position: each move left out at a position is stood in for by moves
+    // from its parent, reached by fewer moves (rule one), or by the same moves but from a
+    // later cell (rule two), so following stand-ins always ends, at a move that is tried. A
+    // stand-in that passes through a position the bound cuts off is cut off itself, rightly:
+    // the bound holds there too.
+    //
+    // Rule one: the piece just moved quietly from p to q is not moved again from q to r when
+    // that lets no spawner go either. Moving it from p to r at once leaves the same board (or,
+    // when r is p, the board before both), one move sooner and no slower (a drag's time grows
+    // no faster than its length, and the straight way is no longer).
+    //
+    // Rule two (IsReorder): after a quiet move X of a single cube from p to q, a move Y of
+    // another single cube from c to d is left out when c comes before p in the board's order,
+    // d is not p, Y lets no spawner go, and Y played first would board no line. Then Y first
+    // and X after are both quiet plays leaving the same board in the same moves and time, and
+    // that order is the one the proof tries.
+    bool IsReorder(const BoardState& s, const Node& last, int c, int d, bool single) const {
+        if (!single || !last.wasSingle || c >= last.from || d == last.from) return false;
+        if (rules->NextRelease(s, rules->SpawnerOn(c)) != Colors::None) return false;
+        // Y played before X: only d's line gains a cube, so only it could close.
+        Colors boat = rules->boats()[s.boat];
+        std::uint8_t moved = s.cells[static_cast<std::size_t>(c)];
+        if (CubeColour(moved) != boat) return true;
+        for (int cell : rules->LineCells(rules->LineOf(d))) {
+            std::uint8_t content = cell == c || cell == last.to ? std::uint8_t{0}
+                                   : cell == d                 ? moved
+                                   : cell == last.from         ? s.cells[last.to]
+                                                               : s.cells[static_cast<std::size_t>(cell)];
+            if (content == 0 || CubeColour(content) != boat) return true;
+        }
+        return false;
     }
 
     float DragSecondsBetween(int from, int to) const {
