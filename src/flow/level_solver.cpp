@@ -346,10 +346,11 @@ struct LevelSearch::Impl {
         const Node parent = store->node(index);
         const int moves = parent.moves + 1;
         const int cellCount = rules->cellCount();
-        // A search for the fewest moves leaves out moves that only reorder or lengthen
-        // sequences it tries anyway: see IsReorder. One for a first win keeps every move, so
-        // the automatic player's plans stay as they were.
-        const bool reduces = !limit.firstWinOnly && limit.reduceOrders && parent.parent >= 0 && parent.isQuiet;
+        // Once a win is in hand, the search for shorter ones leaves out moves that only reorder
+        // or lengthen sequences it tries anyway: see IsReorder. The dives for a first win keep
+        // every move, so the automatic player's plans and the first wins stay as they were.
+        const bool reduces = (pass == Pass::Guided || pass == Pass::Proof) && !limit.firstWinOnly && limit.reduceOrders &&
+                             parent.parent >= 0 && parent.isQuiet;
         bool leadsOn = false;
         for (int a = 0; a < cellCount; ++a) {
             std::uint8_t v = from.cells[static_cast<std::size_t>(a)];
@@ -357,7 +358,7 @@ struct LevelSearch::Impl {
             bool single = LinkId(v) == 0 || from.leader[static_cast<std::size_t>(LinkId(v))] == 0;
             for (int b = 0; b < cellCount; ++b) {
                 if (b == a || (single && from.cells[static_cast<std::size_t>(b)])) continue;
-                if (reduces && IsReorder(from, parent, a, b, single)) continue;
+                if (reduces && (IsReorder(from, parent, a, b, single) || RefillsWithTheSame(from, parent, a, b, single))) continue;
                 if (tries >= workLimit) return;
                 ++tries;
                 BoardState next = from;
@@ -407,11 +408,11 @@ struct LevelSearch::Impl {
         if (!leadsOn) ++deadEnds;
     }
 
-    // Two rules leave out moves after a quiet one (it let no spawner go and boarded no line),
+    // Three rules leave out moves after a quiet one (it let no spawner go and boarded no line),
     // each because another sequence the proof tries as well reaches the same position in no
     // more moves and no more time. The proof stays exact even though the table keeps only the
     // first way to each position: each move left out at a position is stood in for by moves
-    // from its parent, reached by fewer moves (rule one), or by the same moves but from a
+    // from its parent, reached by fewer moves (rules one and three), or by the same moves but from a
     // later cell (rule two), so following stand-ins always ends, at a move that is tried. A
     // stand-in that passes through a position the bound cuts off is cut off itself, rightly:
     // the bound holds there too.
@@ -441,6 +442,15 @@ struct LevelSearch::Impl {
             if (content == 0 || CubeColour(content) != boat) return true;
         }
         return false;
+    }
+
+    // Rule three: after a quiet move of a single cube from p to q, a single cube of the same
+    // colour is not moved from c into p. Moving it from c to q at once leaves the same board,
+    // spawners and all (the cells free when anything lands are the same), one move sooner and
+    // no slower.
+    bool RefillsWithTheSame(const BoardState& s, const Node& last, int c, int d, bool single) const {
+        return single && last.wasSingle && d == last.from &&
+               CubeColour(s.cells[static_cast<std::size_t>(c)]) == CubeColour(s.cells[last.to]);
     }
 
     float DragSecondsBetween(int from, int to) const {
