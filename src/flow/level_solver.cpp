@@ -62,12 +62,21 @@ private:
     int _spawners;
 };
 
+// A position reached, with what its estimate said: every position is estimated once a pass, and
+// one the bound cut off stays in the table, so reaching it again costs a look-up, not an estimate.
 struct Node {
     int parent = -1;
     float seconds = 0.0f;
     std::uint16_t moves = 0;
     std::uint8_t from = 0;
     std::uint8_t to = 0;
+    std::uint16_t order = 0;      // the guide the pass orders by
+    std::uint8_t lowerBound = 0;  // the estimate's, at most 255 (less is still a bound)
+    bool isDead = false;          // the estimate's
+    bool isCut = false;           // cut off by the bound or the budgets: never searched on
+    // The move that reached it let no spawner go and boarded no line; and it moved a single cube.
+    bool isQuiet = false;
+    bool wasSingle = false;
 };
 
 // The nodes and their packed positions, in chunks, so the store grows without copying what it
@@ -178,6 +187,8 @@ struct Open {
 // second follows the plain guide for shorter wins; a third, A* on the moves with the lower
 // bound, spends the rest of the work on the proof. Any pass running out of positions before its
 // work does has searched everything: the win it holds is the shortest, or there is none.
+constexpr int kLookingPositions = 800000;
+
 struct LevelSearch::Impl {
     Impl(const LevelData& level, const SolverLimits& limits) : limit(limits), rulesHolder(BoardRules::FromLevel(level)) {
         if (level.boatColors.empty()) {
@@ -249,9 +260,11 @@ struct LevelSearch::Impl {
         table.Clear();
         open = {};
         pass = next;
-        const int all = limit.maxPositions;
+        // The passes before the proof share at most kLookingPositions; a larger limit goes to
+        // the proof, which is what it is for.
+        const int all = std::min(limit.maxPositions, kLookingPositions);
         if (limit.firstWinOnly || pass == Pass::Proof) {
-            passEnd = all;
+            passEnd = limit.maxPositions;
         } else if (pass == Pass::Dive) {
             passEnd = all / 4;
         } else if (pass == Pass::OtherDive) {
@@ -264,12 +277,10 @@ struct LevelSearch::Impl {
         if (pass == Pass::OtherDive) spawnerRows = !limit.weighSpawnerRows;
         // Without a win yet, the guided pass keeps leaning towards closing lines.
         isDiving = pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && bestMoves == INT_MAX);
-        Estimate estimate = Evaluate(*rules, start, shortestLine, Depth(), counts);
-        if (!estimate.isDead && Fits(0, startSeconds, estimate, start.boat)) {
-            Node node;
-            node.seconds = startSeconds;
-            Add(start, node, estimate);
-        }
+        Node node;
+        node.seconds = startSeconds;
+        SetEstimate(Evaluate(*rules, start, shortestLine, Depth(), counts), node);
+        if (!node.isDead && Fits(0, startSeconds, node.lowerBound, start.boat)) Keep(Reserve(start, node), node);
     }
 
     // Advances by about `work` positions; true once finished.
@@ -335,6 +346,11 @@ struct LevelSearch::Impl {
         const Node parent = store->node(index);
         const int moves = parent.moves + 1;
         const int cellCount = rules->cellCount();
+        // Once a win is in hand, the search for shorter ones leaves out moves that only reorder
+        // or lengthen sequences it tries anyway: see IsReorder. The dives for a first win keep
+        // every move, so the automatic player's plans and the first wins stay as they were.
+        const bool reduces = (pass == Pass::Guided || pass == Pass::Proof) && !limit.firstWinOnly && limit.reduceOrders &&
+                             parent.parent >= 0 && parent.isQuiet;
         bool leadsOn = false;
         for (int a = 0; a < cellCount; ++a) {
             std::uint8_t v = from.cells[static_cast<std::size_t>(a)];
@@ -342,10 +358,14 @@ struct LevelSearch::Impl {
             bool single = LinkId(v) == 0 || from.leader[static_cast<std::size_t>(LinkId(v))] == 0;
             for (int b = 0; b < cellCount; ++b) {
                 if (b == a || (single && from.cells[static_cast<std::size_t>(b)])) continue;
+                if (reduces && (IsReorder(from, parent, a, b, single) || RefillsWithTheSame(from, parent, a, b, single))) continue;
                 if (tries >= workLimit) return;
                 ++tries;
                 BoardState next = from;
                 if (rules->Drop(next, a, b) != DropOutcome::Played) continue;
+                bool lets = !std::equal(from.released.begin(), from.released.begin() + rules->spawnerCount(), next.released.begin());
+                // The same piece again, straight after a quiet move of it (rule one below).
+                if (reduces && a == parent.to && !lets) continue;
                 int boardings = 0;
                 PlayOutcome r = rules->Settle(next, boardings);
                 if (r == PlayOutcome::Lost || r == PlayOutcome::Unsure) continue;
@@ -361,23 +381,76 @@ struct LevelSearch::Impl {
                 node.seconds = after;
                 node.from = static_cast<std::uint8_t>(a);
                 node.to = static_cast<std::uint8_t>(b);
-                // A position reached as well before needs no estimate: most are.
+                node.isQuiet = !lets && boardings == 0;
+                node.wasSingle = single;
+                // A position reached as well before needs nothing more: most are. One reached
+                // before at all keeps its estimate.
                 int added = Reserve(next, node);
                 if (added < 0) {
-                    leadsOn = true;
+                    if (!store->node(reservedSlot->index).isCut) leadsOn = true;
                     continue;
                 }
-                Estimate estimate = Evaluate(*rules, next, shortestLine, Depth(), counts);
-                if (estimate.isDead || !Fits(moves, after, estimate, next.boat)) {
-                    store->DropLast();
+                if (reservedSlot->index >= 0) {
+                    CopyEstimate(store->node(reservedSlot->index), node);
+                } else {
+                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(), counts), node);
+                }
+                if (node.isDead || !Fits(moves, after, node.lowerBound, next.boat)) {
+                    node.isCut = true;
+                    Keep(added, node);
                     continue;
                 }
                 leadsOn = true;
-                Keep(added, node, estimate);
+                Keep(added, node);
             }
         }
         ++expanded;
         if (!leadsOn) ++deadEnds;
+    }
+
+    // Three rules leave out moves after a quiet one (it let no spawner go and boarded no line),
+    // each because another sequence the proof tries as well reaches the same position in no
+    // more moves and no more time. The proof stays exact even though the table keeps only the
+    // first way to each position: each move left out at a position is stood in for by moves
+    // from its parent, reached by fewer moves (rules one and three), or by the same moves but from a
+    // later cell (rule two), so following stand-ins always ends, at a move that is tried. A
+    // stand-in that passes through a position the bound cuts off is cut off itself, rightly:
+    // the bound holds there too.
+    //
+    // Rule one: the piece just moved quietly from p to q is not moved again from q to r when
+    // that lets no spawner go either. Moving it from p to r at once leaves the same board (or,
+    // when r is p, the board before both), one move sooner and no slower (a drag's time grows
+    // no faster than its length, and the straight way is no longer).
+    //
+    // Rule two (IsReorder): after a quiet move X of a single cube from p to q, a move Y of
+    // another single cube from c to d is left out when c comes before p in the board's order,
+    // d is not p, Y lets no spawner go, and Y played first would board no line. Then Y first
+    // and X after are both quiet plays leaving the same board in the same moves and time, and
+    // that order is the one the proof tries.
+    bool IsReorder(const BoardState& s, const Node& last, int c, int d, bool single) const {
+        if (!single || !last.wasSingle || c >= last.from || d == last.from) return false;
+        if (rules->NextRelease(s, rules->SpawnerOn(c)) != Colors::None) return false;
+        // Y played before X: only d's line gains a cube, so only it could close.
+        Colors boat = rules->boats()[s.boat];
+        std::uint8_t moved = s.cells[static_cast<std::size_t>(c)];
+        if (CubeColour(moved) != boat) return true;
+        for (int cell : rules->LineCells(rules->LineOf(d))) {
+            std::uint8_t content = cell == c || cell == last.to ? std::uint8_t{0}
+                                   : cell == d                 ? moved
+                                   : cell == last.from         ? s.cells[last.to]
+                                                               : s.cells[static_cast<std::size_t>(cell)];
+            if (content == 0 || CubeColour(content) != boat) return true;
+        }
+        return false;
+    }
+
+    // Rule three: after a quiet move of a single cube from p to q, a single cube of the same
+    // colour is not moved from c into p. Moving it from c to q at once leaves the same board,
+    // spawners and all (the cells free when anything lands are the same), one move sooner and
+    // no slower.
+    bool RefillsWithTheSame(const BoardState& s, const Node& last, int c, int d, bool single) const {
+        return single && last.wasSingle && d == last.from &&
+               CubeColour(s.cells[static_cast<std::size_t>(c)]) == CubeColour(s.cells[last.to]);
     }
 
     float DragSecondsBetween(int from, int to) const {
@@ -387,11 +460,11 @@ struct LevelSearch::Impl {
     }
 
     // Whether a position can still lead to a win that beats the best so far within the budgets.
-    bool Fits(int moves, float seconds, const Estimate& estimate, int boat) const {
-        if (moves + estimate.lowerBound >= bestMoves || moves + estimate.lowerBound > moveLimit) return false;
+    bool Fits(int moves, float seconds, int lowerBound, int boat) const {
+        if (moves + lowerBound >= bestMoves || moves + lowerBound > moveLimit) return false;
         if (secondsLimit <= 0.0f) return true;
         int boatsLeft = static_cast<int>(rules->boats().size()) - boat;
-        float least = seconds + static_cast<float>(estimate.lowerBound) * kSolverDragSeconds +
+        float least = seconds + static_cast<float>(lowerBound) * kSolverDragSeconds +
                       static_cast<float>(boatsLeft) * kSolverBoardingSeconds;
         return least <= secondsLimit;
     }
@@ -423,9 +496,18 @@ struct LevelSearch::Impl {
         return known != index && known >= 0 && Dominates(store->node(known), store->node(index));
     }
 
-    void Add(const BoardState& s, const Node& node, const Estimate& estimate) {
-        int index = Reserve(s, node);
-        if (index >= 0) Keep(index, node, estimate);
+    // What the pass keeps of an estimate: the bound, and the guide it orders by.
+    void SetEstimate(const Estimate& estimate, Node& node) const {
+        node.isDead = estimate.isDead;
+        node.lowerBound = static_cast<std::uint8_t>(std::clamp(estimate.lowerBound, 0, 255));
+        int guide = estimate.guide;
+        if (pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && isDiving)) guide = estimate.diveGuide;
+        node.order = static_cast<std::uint16_t>(std::clamp(guide, 0, 0xFFFF));
+    }
+    static void CopyEstimate(const Node& known, Node& node) {
+        node.isDead = known.isDead;
+        node.lowerBound = known.lowerBound;
+        node.order = known.order;
     }
 
     // Room for the position at the end of the store, unless the table holds it reached as well
@@ -443,20 +525,19 @@ struct LevelSearch::Impl {
         return index;
     }
 
-    void Keep(int index, const Node& node, const Estimate& estimate) {
+    // Stores the node reserved last; searches on from it unless it is cut off.
+    void Keep(int index, const Node& node) {
         store->node(index) = node;
         // Neither better nor worse (fewer moves but more time, under a time budget): both are
         // searched, the table keeping the one it had.
         PositionTable::Slot& slot = *reservedSlot;
         if (slot.index < 0 || Dominates(node, store->node(slot.index))) table.Fill(slot, reservedHash, index);
-        if (pass == Pass::Dive || pass == Pass::OtherDive) {
-            open.push(Open::Of(node.moves + estimate.diveGuide, estimate.diveGuide, index));
-        } else if (pass == Pass::Guided) {
-            int guide = isDiving ? estimate.diveGuide : estimate.guide;
-            open.push(Open::Of(node.moves + guide, guide, index));
-        } else {
+        if (node.isCut) return;
+        if (pass == Pass::Proof) {
             // A*: by the bound on the whole sequence, deeper first among equals.
-            open.push(Open::Of(node.moves + estimate.lowerBound, estimate.lowerBound * 64 + std::min(63, estimate.guide), index));
+            open.push(Open::Of(node.moves + node.lowerBound, node.lowerBound * 64 + std::min<int>(63, node.order), index));
+        } else {
+            open.push(Open::Of(node.moves + node.order, node.order, index));
         }
     }
 

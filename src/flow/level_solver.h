@@ -47,6 +47,9 @@ struct SolverLimits {
     // Whether the guide weighs the cubes a spawner's row makes wait (see EstimateDepth). Each
     // way leads some boards to a win soonest and others into dead ends.
     bool weighSpawnerRows = true;
+    // Whether the proof leaves out moves that only reorder or lengthen sequences it tries
+    // anyway (the answer is the same either way; the tests compare).
+    bool reduceOrders = true;
 };
 
 struct SolveResult {

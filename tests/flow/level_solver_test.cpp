@@ -146,6 +146,60 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
     EXPECT_GE(compared, rounds / 10) << "too few winnable boards to say much";
 }
 
+// The fewest moves do not change when the search leaves out the moves that only reorder or
+// lengthen sequences it tries anyway: random boards large enough for the proof to run after the
+// passes that look for wins, with spawners, groups, a clock and a move budget among them.
+TEST(LevelSolver, LeavingOutReorderedMovesKeepsTheFewest) {
+    const std::vector<Colors> palette = {Colors::RED, Colors::BLUE, Colors::GREEN, Colors::None, Colors::None};
+    unsigned seed = 11;
+    auto random = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const int rounds = testing_support::kSanitized ? 8 : 60;
+    int proven = 0;
+    long triedWith = 0;
+    long triedWithout = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<Colors> boats = {palette[random(3)], palette[random(3)]};
+        if (round % 2 == 0) boats.push_back(palette[random(3)]);
+        LevelData level = MakeLevel({". . . .", ". . . .", ". . . .", ". . . ."}, boats);
+        // A line's worth of cubes for each of the first two boats, a few others, the rest free,
+        // shuffled over the board.
+        std::vector<Colors> cubes;
+        for (int k = 0; k < 4; ++k) cubes.insert(cubes.end(), {boats[0], boats[1]});
+        for (int k = 0; k < 3; ++k) cubes.push_back(palette[random(5)]);
+        cubes.resize(16, Colors::None);
+        for (std::size_t k = cubes.size() - 1; k > 0; --k) std::swap(cubes[k], cubes[random(static_cast<unsigned>(k + 1))]);
+        std::size_t next = 0;
+        for (auto& line : level.lines) {
+            for (auto& cell : line) cell.cube = cubes[next++];
+        }
+        if (round % 3 == 1) level.spawners.push_back({{0, 1}, {Colors::RED, Colors::BLUE, Colors::GREEN}});
+        if (round % 4 == 2 && level.at({1, 1}).cube != Colors::None && level.at({2, 1}).cube != Colors::None) {
+            level.groups.push_back({{{1, 1}, {2, 1}}});
+        }
+        if (round % 5 == 3) level.levelTimeBySeconds = 40.0f;
+        if (round % 5 == 4) level.moveCount = 7;
+        SolverLimits with{300000};
+        SolverLimits without = with;
+        without.reduceOrders = false;
+        SolveResult reduced = SolveLevel(level, with);
+        SolveResult full = SolveLevel(level, without);
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + Moves(reduced) + " / " + Moves(full));
+        if (reduced.outcome == SolveOutcome::GaveUp || full.outcome == SolveOutcome::GaveUp) continue;
+        if (!(reduced.outcome == SolveOutcome::Solved ? reduced.isFewest : true)) continue;
+        if (!(full.outcome == SolveOutcome::Solved ? full.isFewest : true)) continue;
+        EXPECT_EQ(reduced.outcome, full.outcome);
+        EXPECT_EQ(reduced.moves.size(), full.moves.size());
+        if (reduced.outcome == SolveOutcome::Solved) ++proven;
+        triedWith += reduced.positions;
+        triedWithout += full.positions;
+    }
+    EXPECT_GE(proven, rounds / 4) << "too few proven boards to say much";
+    EXPECT_LT(triedWith, triedWithout) << "the reduced search tried as much";
+}
+
 TEST(LevelSolver, ReportsLevelsThatCannotBeWon) {
     struct Case {
         const char* what;
