@@ -9,8 +9,10 @@ namespace quayside {
 void HeadAimRig::LateUpdate() {
     if (!head || !target) return;
     GameObject* holder = head->parent();
-    Quat rest = holder ? holder->rotation() : Identity();
-    Vec3 toTarget = target->position() - head->position();
+    Quat rest = Identity();
+    Vec3 headAt = head->localPosition;
+    if (holder) holder->RotationAndPoint(head->localPosition, rest, headAt);
+    Vec3 toTarget = target->position() - headAt;
     if (glm::dot(toTarget, toTarget) < 1e-8f) return;
     // What SetRotation would do, with the holder's rotation already at hand.
     Quat world = Slerp(rest, LookRotation(toTarget), std::clamp(weight, 0.0f, 1.0f));

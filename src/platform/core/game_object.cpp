@@ -223,6 +223,12 @@ Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
 
 Vec3 GameObject::TransformDirection(const Vec3& local) const { return rotation() * local; }
 
+void GameObject::RotationAndPoint(const Vec3& local, Quat& worldRotation, Vec3& worldPoint) const {
+    ValidateTransform();
+    worldRotation = _parent ? WorldRotation() : localRotation;
+    worldPoint = Vec3(WorldMatrix() * Vec4(local, 1.0f));
+}
+
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;

@@ -64,6 +64,8 @@ public:
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const;
+    // rotation() and TransformPoint(local) from one look up the hierarchy.
+    void RotationAndPoint(const Vec3& local, Quat& worldRotation, Vec3& worldPoint) const;
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }

@@ -25,6 +25,12 @@ Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg, glm::normalize(axis)); }
 
 Quat Euler(float x, float y, float z) {
+    // A turn about the forward axis alone (a sway, a roll) skips the two turns by +0 degrees,
+    // which are exactly (1, +0, +0, +0) and so is their product: the same bits at a third
+    // of the cost.
+    if (x == 0.0f && !std::signbit(x) && y == 0.0f && !std::signbit(y)) {
+        return Quat(1.0f, 0.0f, 0.0f, 0.0f) * AngleAxis(z, kForward);
+    }
     return AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
 }
 

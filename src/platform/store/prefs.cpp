@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -232,7 +233,9 @@ void AppendQuoted(std::string& out, const std::string& key) {
 }  // namespace
 
 // The writer thread: takes the newest bytes handed to it and writes them; a version replaced
-// before it was written is never written at all.
+// before it was written is never written at all. Routine saves start at most every
+// kRoutineGap of wall time, so a run far faster than real time (a headless one) coalesces
+// its saves instead of keeping the disk busy under the durable ones.
 class Prefs::Writer {
 public:
     explicit Writer(std::string path) : _path(std::move(path)), _thread([this] { Run(); }) {}
@@ -251,9 +254,15 @@ public:
         }
         _wake.notify_all();
     }
-    void WaitIdle() {
+    // Drops the bytes not begun yet, which a durable write of newer ones replaces, and waits
+    // for the write under way; true when there were such bytes.
+    bool DropPendingAndWait() {
         std::unique_lock lock(_mutex);
-        _idle.wait(lock, [this] { return !_pending && !_busy; });
+        bool dropped = _pending.has_value();
+        _pending.reset();
+        _wake.notify_all();  // the writer may be waiting out the gap
+        _idle.wait(lock, [this] { return !_busy; });
+        return dropped;
     }
     // The outcome of the newest finished write since the last call, if any.
     std::optional<std::string> TakeResult() {
@@ -269,19 +278,25 @@ private:
         for (;;) {
             _wake.wait(lock, [this] { return _stop || _pending; });
             if (!_pending) return;
+            _wake.wait_until(lock, _lastWrite + kRoutineGap, [this] { return _stop || !_pending; });
+            if (!_pending) continue;  // taken by a durable write
             std::string text = std::move(*_pending);
             _pending.reset();
             _busy = true;
             lock.unlock();
             std::string error = WriteStoreFile(_path, text);
             lock.lock();
+            _lastWrite = std::chrono::steady_clock::now();
             _busy = false;
             _result = std::move(error);
             _idle.notify_all();
         }
     }
 
+    static constexpr std::chrono::milliseconds kRoutineGap{250};
+
     std::string _path;
+    std::chrono::steady_clock::time_point _lastWrite{};
     std::mutex _mutex;
     std::condition_variable _wake, _idle;
     std::optional<std::string> _pending;
@@ -505,7 +520,7 @@ bool Prefs::Flush() {
 
 bool Prefs::FlushDurable() {
     if (_writer) {
-        _writer->WaitIdle();
+        if (_writer->DropPendingAndWait()) _dirty = true;  // written here instead, with what changed since
         CollectBackgroundResult();
     }
     if (!_dirty) return true;  // a failed write left the store dirty
