@@ -62,13 +62,18 @@ NearestCellPick CellLattice::Nearest(const Mat4& parentToWorld, const Vec3& from
     if (!std::isfinite(u) || !std::isfinite(v)) return scanAll();
     if (std::abs(u) > 1e6 || std::abs(v) > 1e6) return scanAll();
     long long cu = static_cast<long long>(std::floor(u)), cv = static_cast<long long>(std::floor(v));
+    // Rounding: of the point brought into the parent's space, and of the distances measured in
+    // the world, each growing with how far from the origin things lie.
+    double localRounding = 1e-5 * (std::abs(local.x) + std::abs(local.z) + std::abs(_x0) + std::abs(_z0));
+    double worldSize = std::abs(from.x) + std::abs(from.y) + std::abs(from.z);
     for (long long h = 2;; h *= 2) {
         long long xLo = cu - h, xHi = cu + 1 + h, zLo = cv - h, zHi = cv + 1 + h;
         if (xLo <= 0 && zLo <= 0 && xHi >= _width - 1 && zHi >= _depth - 1) return scanAll();
         // A cell left out lies more than h steps off the point in x or in z (its place is at
         // most a thousandth of a step off the lattice), so at least this far in the world.
-        double gap = (static_cast<double>(h) - 2e-3) * _spacing;
+        double gap = (static_cast<double>(h) - 2e-3) * _spacing - localRounding;
         double reach = stretch * gap * (1.0 - 1e-5) - 1e-4;
+        reach -= 1e-5 * (worldSize + reach);
         _window.clear();
         for (long long gx = std::max(xLo, 0LL); gx <= std::min(xHi, static_cast<long long>(_width) - 1); ++gx) {
             for (long long gz = std::max(zLo, 0LL); gz <= std::min(zHi, static_cast<long long>(_depth) - 1); ++gz) {
