@@ -62,6 +62,10 @@ vec3 Fog(vec3 color, vec3 worldPos) {
 }
 )";
 
+// Unpainted surfaces' colours are the same over each face, so they go to linear light once a
+// vertex rather than once a pixel.
+bool LinearAtVertices(const SurfaceLook* look) { return !look || (look->paint.empty() && !look->litAtVertices); }
+
 }  // namespace
 
 // Each surface is its own program: a branch on a uniform still costs every vertex and pixel
@@ -88,7 +92,8 @@ void main() {
     // The inverse transpose of a rotation-and-scale matrix, without the inverse.
     vec3 n = normalize(mat3(model) * (a_normal / max(s2, vec3(1e-8))));
     v_color = a_slot < 0.5 ? i_color : a_slot < 1.5 ? i_trim : vec4(mix(i_color.rgb, vec3(1.0, 0.97, 0.9), 0.3), 1.0);
-)" + (lookVertex ? "    LookVertex(world, n, v_color);\n" : "") + R"(
+)" + (lookVertex ? "    LookVertex(world, n, v_color);\n" : "") +
+           (LinearAtVertices(look) ? "    v_color.rgb = pow(max(v_color.rgb, vec3(0.0)), vec3(2.2));\n" : "") + R"(
     v_world = world.xyz;
     v_normal = n;
     v_params = i_params;
@@ -105,10 +110,11 @@ void main() {
 // painted details survive scaling.
 std::string MeshFragment(const SurfaceLook* look) {
     std::string paint = look && !look->paint.empty() ? look->paint : "vec3 Paint(vec3 albedo, inout float smoothness) { return albedo; }\n";
+    std::string albedo = LinearAtVertices(look) ? "v_color.rgb" : "ToLinear(Paint(v_color.rgb, smoothness))";
     std::string body = look && look->litAtVertices ? "    o_color = v_color;\n" : R"(
     vec3 n = normalize(v_normal);
     float smoothness = v_params.x;
-    vec3 albedo = ToLinear(Paint(v_color.rgb, smoothness));
+    vec3 albedo = )" + albedo + R"(;
     float ndl = dot(n, u_lightDir);
     float shadow = ShadowAt(v_lightPos, ndl);
     vec3 color = Shade(albedo, n, v_world, smoothness, shadow);
