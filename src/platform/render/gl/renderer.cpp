@@ -255,6 +255,7 @@ void Renderer::SetLighting(Program& p, const WorldView& view) {
     p.Set("u_fogRange", Vec2(_settings.fogStart, _settings.fogEnd));
     p.Set("u_shadowMap", kShadowUnit);
     p.Set("u_shadowStrength", _settings.shadowStrength);
+    p.Set("u_shadowTexel", Vec2(1.0f / static_cast<float>(_settings.shadowMapSize)));
     p.Set("u_shadowScale", Vec2(static_cast<float>(view.fit.texels) / static_cast<float>(_settings.shadowMapSize)));
     p.Set("u_time", static_cast<float>(view.seconds));
 }
