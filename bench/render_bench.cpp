@@ -238,7 +238,14 @@ int main(int argc, char** argv) {
                 "of its %d x %d\n",
                 onScreen, passes.c_str(), fragments[0] / shadowTexels, shadowSide, shadowSide, renderer.settings().shadowMapSize,
                 renderer.settings().shadowMapSize);
-    std::printf("  goal: median under 16.7 ms: %s\n", stats.p50 < 16.7 ? "met" : "NOT met");
+    double loadAverage = 0.0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &loadAverage) != 1) loadAverage = 0.0;
+        std::fclose(file);
+    }
+    // The wall clock's goal holds for a quiet machine; the load says how quiet this one was.
+    std::printf("  goal: median under 8 ms on a quiet machine: %s (load average %.1f on %u cores)\n",
+                stats.p50 < 8.0 ? "met" : "NOT met", loadAverage, std::thread::hardware_concurrency());
     double idleRatio = idleCpu / std::max(busyCpu, 1e-6);
     std::printf("  CPU of 10 idle s %.2f s (%d frames) against 10 busy s (baseline) %.2f s (%d frames): %.2f "
                 "(goal: at most 0.33): %s\n",

@@ -206,8 +206,10 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
     gpu.counter.End();
 }
 
-// Into the corner of the map the board needs (with a border for the soft edge's taps), both
-// faces, so thin shapes cast too, pushed back against acne.
+// Into the corner of the map the board needs (with a border for the filter), pushed back
+// against acne. Only the faces turned away from the light: a closed shape's shadow is the
+// same, and half its triangles are never rasterised (a software renderer's cost); an open
+// shell still casts from its inner side.
 void Renderer::DrawShadowCasters(const WorldView& view) {
     Gpu& gpu = *_gpu;
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
@@ -220,7 +222,9 @@ void Renderer::DrawShadowCasters(const WorldView& view) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -251,6 +255,7 @@ void Renderer::SetLighting(Program& p, const WorldView& view) {
     p.Set("u_fogRange", Vec2(_settings.fogStart, _settings.fogEnd));
     p.Set("u_shadowMap", kShadowUnit);
     p.Set("u_shadowStrength", _settings.shadowStrength);
+    p.Set("u_shadowTexel", Vec2(1.0f / static_cast<float>(_settings.shadowMapSize)));
     p.Set("u_shadowScale", Vec2(static_cast<float>(view.fit.texels) / static_cast<float>(_settings.shadowMapSize)));
     p.Set("u_time", static_cast<float>(view.seconds));
 }

@@ -20,6 +20,7 @@ uniform vec3 u_fogColor;  // linear
 uniform vec2 u_fogRange;
 uniform sampler2DShadow u_shadowMap;
 uniform vec2 u_shadowScale;   // the corner of the map the light's box is drawn into
+uniform vec2 u_shadowTexel;   // a texel of the map, in its coordinates
 uniform float u_shadowStrength;
 
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -31,15 +32,19 @@ vec3 ToDisplay(vec3 c) {
     return mix(d, rolled, step(k, d));
 }
 
-// One tap: the map's linear filter with hardware comparison is a 2x2 percentage-closer
-// filter, a soft edge a texel wide. Wider kernels cost a software renderer a fetch each for
-// every lit pixel, and the cubes' light shadows do not show the difference.
+// Two taps half a texel apart on a diagonal, each the map's linear filter with hardware
+// comparison (a 2x2 percentage-closer filter): together a 3x3 tent, so edges along the
+// texel rows do not step. Wider kernels cost a software renderer a fetch each for every lit
+// pixel, and the light shadows do not show the difference.
 float ShadowAt(vec4 lightPos, float ndl) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.xy *= u_shadowScale;
     float bias = 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
-    return mix(1.0, texture(u_shadowMap, vec3(p.xy, p.z - bias)), u_shadowStrength);
+    float z = p.z - bias;
+    vec2 d = 0.5 * u_shadowTexel;
+    float lit = 0.5 * (texture(u_shadowMap, vec3(p.xy + d, z)) + texture(u_shadowMap, vec3(p.xy - d, z)));
+    return mix(1.0, lit, u_shadowStrength);
 }
 
 vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
@@ -61,6 +66,10 @@ vec3 Fog(vec3 color, vec3 worldPos) {
     return mix(color, u_fogColor, smoothstep(u_fogRange.x, u_fogRange.y, d));
 }
 )";
+
+// Unpainted surfaces' colours are the same over each face, so they go to linear light once a
+// vertex rather than once a pixel.
+bool LinearAtVertices(const SurfaceLook* look) { return !look || (look->paint.empty() && !look->litAtVertices); }
 
 }  // namespace
 
@@ -88,7 +97,8 @@ void main() {
     // The inverse transpose of a rotation-and-scale matrix, without the inverse.
     vec3 n = normalize(mat3(model) * (a_normal / max(s2, vec3(1e-8))));
     v_color = a_slot < 0.5 ? i_color : a_slot < 1.5 ? i_trim : vec4(mix(i_color.rgb, vec3(1.0, 0.97, 0.9), 0.3), 1.0);
-)" + (lookVertex ? "    LookVertex(world, n, v_color);\n" : "") + R"(
+)" + (lookVertex ? "    LookVertex(world, n, v_color);\n" : "") +
+           (LinearAtVertices(look) ? "    v_color.rgb = pow(max(v_color.rgb, vec3(0.0)), vec3(2.2));\n" : "") + R"(
     v_world = world.xyz;
     v_normal = n;
     v_params = i_params;
@@ -105,10 +115,11 @@ void main() {
 // painted details survive scaling.
 std::string MeshFragment(const SurfaceLook* look) {
     std::string paint = look && !look->paint.empty() ? look->paint : "vec3 Paint(vec3 albedo, inout float smoothness) { return albedo; }\n";
+    std::string albedo = LinearAtVertices(look) ? "v_color.rgb" : "ToLinear(Paint(v_color.rgb, smoothness))";
     std::string body = look && look->litAtVertices ? "    o_color = v_color;\n" : R"(
     vec3 n = normalize(v_normal);
     float smoothness = v_params.x;
-    vec3 albedo = ToLinear(Paint(v_color.rgb, smoothness));
+    vec3 albedo = )" + albedo + R"(;
     float ndl = dot(n, u_lightDir);
     float shadow = ShadowAt(v_lightPos, ndl);
     vec3 color = Shade(albedo, n, v_world, smoothness, shadow);
