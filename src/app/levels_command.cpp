@@ -1,6 +1,7 @@
 #include "app/levels_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/levels_report.h"
@@ -31,6 +33,12 @@ struct CheckTotals {
     int levels = 0;
     int failedLevels = 0;
 };
+
+// The check's search per level: far more positions than the game's own searches, for proofs
+// of the fewest moves. One search at this limit keeps some 130 MB at most, and at most
+// kCheckSearches run at once, so the check stays under about half a GB.
+constexpr int kCheckPositions = 3000000;
+constexpr unsigned kCheckSearches = 4;
 
 struct CheckSettings {
     bool solve = false;
@@ -99,10 +107,31 @@ std::string DifficultyText(const LevelDifficulty& d) {
     return text;
 }
 
-// One line per level: its moves, or an error when it cannot be shown winnable.
-bool ReportSolution(const LevelData& level, std::ostream& out, CheckTotals& totals) {
+SolverLimits CheckLimits() {
     SolverLimits limits;
-    SolveResult result = SolveLevel(level, limits);
+    limits.maxPositions = kCheckPositions;
+    return limits;
+}
+
+// Every level's search, a few at once: each is a pure function of its level.
+std::vector<SolveResult> SolveEach(const std::vector<LevelData>& levels) {
+    std::vector<SolveResult> results(levels.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(levels[i], CheckLimits());
+    };
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kCheckSearches);
+    count = std::min<unsigned>(count, static_cast<unsigned>(std::max<std::size_t>(1, levels.size())));
+    std::vector<std::thread> workers;
+    for (unsigned k = 1; k < count; ++k) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    return results;
+}
+
+// One line per level: its moves, or an error when it cannot be shown winnable.
+bool ReportSolution(const LevelData& level, const SolveResult& result, std::ostream& out, CheckTotals& totals) {
+    const SolverLimits limits = CheckLimits();
     switch (result.outcome) {
         case SolveOutcome::Solved: {
             out << level.file << ": solved in " << Counted(static_cast<int>(result.moves.size()), "move");
@@ -140,8 +169,9 @@ void CheckFile(const std::string& path, const CheckSettings& settings, std::ostr
     totals.failedLevels += load.failedLevelCount;
     if (!settings.solve) return;
     std::vector<LevelData> levels = load.catalogue ? std::move(load.catalogue->levels) : LevelsThatLoad(path);
-    for (const LevelData& level : levels) {
-        if (ReportSolution(level, out, totals)) continue;
+    std::vector<SolveResult> results = SolveEach(levels);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (ReportSolution(levels[i], results[i], out, totals)) continue;
         ++totals.errors;
         ++totals.failedLevels;
     }
