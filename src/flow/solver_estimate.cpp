@@ -149,14 +149,67 @@ public:
             }
         }
         _lineColour.fill(Colors::None);
-        // With a group on the board a spawner's cube may fly anywhere (see LandingLines).
-        _spawners = _shared == 0 ? std::min(rules.spawnerCount(), kRulesMaxSpawners) : 0;
-        for (int sp = 0; sp < _spawners; ++sp) {
-            _landing[static_cast<std::size_t>(sp)] = rules.LandingLines(sp);
-            const auto& cubes = rules.SpawnerCubes(sp);
-            for (std::size_t k = s.released[static_cast<std::size_t>(sp)]; k < cubes.size(); ++k) {
-                ++_waitingAt[static_cast<std::size_t>(sp)][static_cast<std::size_t>(cubes[k])];
+        // Beyond what the bits below hold, any waiting cube may fill any cell.
+        _anywhere = rules.lineCount() > kMaxLines;
+        for (int line = 0; line < rules.lineCount() && !_anywhere; ++line) _anywhere = rules.LineCells(line).size() > 16;
+        if (_anywhere) return;
+        // Spawners whose reaches share a cell are counted as one, so that a cell is one
+        // cell to fill whichever spawner's cube it takes.
+        const int spawners = std::min(rules.spawnerCount(), kRulesMaxSpawners);
+        Reach reach{};
+        std::array<int, kRulesMaxSpawners> group{};
+        for (int sp = 0; sp < spawners; ++sp) {
+            auto at = static_cast<std::size_t>(sp);
+            const double farthest = ReachOf(sp);
+            for (int cell = 0; cell < rules.cellCount(); ++cell) {
+                if (rules.SpawnerDistance(sp, cell) >= farthest + kRulesTieUnits) continue;
+                int line = rules.LineOf(cell);
+                const auto& cells = rules.LineCells(line);
+                auto index = static_cast<unsigned>(std::find(cells.begin(), cells.end(), cell) - cells.begin());
+                reach[at][static_cast<std::size_t>(line)] = static_cast<std::uint16_t>(reach[at][static_cast<std::size_t>(line)] | (1u << index));
             }
+            group[at] = sp;
+            for (int other = 0; other < sp; ++other) {
+                bool shares = false;
+                for (int line = 0; line < rules.lineCount(); ++line) {
+                    shares = shares || (reach[at][static_cast<std::size_t>(line)] & reach[static_cast<std::size_t>(other)][static_cast<std::size_t>(line)]);
+                }
+                if (!shares) continue;
+                _shares = true;
+                int from = group[static_cast<std::size_t>(other)];
+                int to = group[at];
+                for (int k = 0; k <= sp; ++k) {
+                    if (group[static_cast<std::size_t>(k)] == from) group[static_cast<std::size_t>(k)] = to;
+                }
+            }
+        }
+        std::array<int, kRulesMaxSpawners> slotOf{};
+        slotOf.fill(-1);
+        for (int sp = 0; sp < spawners; ++sp) {
+            auto at = static_cast<std::size_t>(sp);
+            auto& slot = slotOf[static_cast<std::size_t>(group[at])];
+            if (slot < 0) slot = _spawners++;
+            auto into = static_cast<std::size_t>(slot);
+            for (int line = 0; line < rules.lineCount(); ++line) {
+                _reach[into][static_cast<std::size_t>(line)] = static_cast<std::uint16_t>(_reach[into][static_cast<std::size_t>(line)] | reach[at][static_cast<std::size_t>(line)]);
+            }
+            const auto& cubes = rules.SpawnerCubes(sp);
+            for (std::size_t k = s.released[at]; k < cubes.size(); ++k) ++_waitingAt[into][static_cast<std::size_t>(cubes[k])];
+        }
+        if (_shares) {
+            _spawnersApart = spawners;
+            _reachApart = reach;
+            for (int sp = 0; sp < spawners; ++sp) {
+                const auto& cubes = rules.SpawnerCubes(sp);
+                for (std::size_t k = s.released[static_cast<std::size_t>(sp)]; k < cubes.size(); ++k) {
+                    ++_waitingApart[static_cast<std::size_t>(sp)][static_cast<std::size_t>(cubes[k])];
+                }
+            }
+        }
+        for (int line = 0; line < rules.lineCount(); ++line) {
+            int here = 0;
+            for (int sp = 0; sp < _spawners; ++sp) here += __builtin_popcount(_reach[static_cast<std::size_t>(sp)][static_cast<std::size_t>(line)]);
+            _mostWithinReach = std::max(_mostWithinReach, here);
         }
     }
 
@@ -177,12 +230,14 @@ private:
     // A group's cubes fill for the group's drags: one drag that is counted among the outs
     // already, or one more. A cube in place (in a line given to its colour) fills nothing
     // else: it boards where it stands.
-    int Cost(int outs, unsigned pieces) const {
+    //
+    // `apart`: the spawners' cubes counted spawner by spawner (see ReleasedApart).
+    int Cost(int outs, unsigned pieces, bool apart = false) const {
         int fills = 0;
         std::array<int, kBoundBoats> left{};  // per boat colour: fills no spawner makes, less the cubes taken out
         for (int i = 0; i < _colourCount; ++i) {
             auto c = static_cast<std::size_t>(_colours[static_cast<std::size_t>(i)]);
-            int l = std::max(0, _fills[c] - Released(c));
+            int l = std::max(0, _fills[c] - (apart ? ReleasedApart(c) : Released(c)));
             fills += l;
             left[static_cast<std::size_t>(i)] = l - _outsOf[c];
         }
@@ -225,17 +280,70 @@ private:
         return std::max({outs, fills - _shared, outs + ownFills});
     }
 
-    // The fills of the colour that spawners' cubes can make without a drag. Without a group on
-    // the board a spawner's cube lands only in its landing lines, so only those lines' fills
-    // can be its (a line used again counts as one of them, which line is not known); never more
-    // than those fills, so the count grows no faster than the fills as lines are given out.
-    int Released(std::size_t c) const {
-        if (_shared > 0) return _waiting[c];
-        int cubes = 0;
-        for (int sp = 0; sp < _spawners; ++sp) {
-            if ((_landing[static_cast<std::size_t>(sp)] & _linesOf[c]) || _againFills[c] > 0) cubes += _waitingAt[static_cast<std::size_t>(sp)][c];
+    // How far from the spawner its released cubes may land (see BoardRules::SpawnerDistance),
+    // now and later. A cube is let go when a piece leaves the spawner's cell and lands on the
+    // nearest free cell: the spawner's cell itself or one as near, unless a group's cube takes
+    // the cell as the group leaves it. Then some cell the group left is free, and no farther
+    // than the farthest cell the group covers while one of its cubes is on the spawner's cell.
+    // Groups keep their shape or split into parts of it, never grow, so their shapes now
+    // bound every later move.
+    double ReachOf(int sp) const {
+        const int spawnerCell = _rules.SpawnerCell(sp);
+        double reach = _rules.SpawnerDistance(sp, spawnerCell);
+        const CellRef at = _rules.Ref(spawnerCell);
+        for (int a = 1; a <= _rules.linkedCubeCount(); ++a) {
+            int leader = _s.leader[static_cast<std::size_t>(a)];
+            if (!leader) continue;
+            const CellRef from = _rules.Ref(_s.where[static_cast<std::size_t>(a)]);
+            for (int b = 1; b <= _rules.linkedCubeCount(); ++b) {
+                if (b == a || _s.leader[static_cast<std::size_t>(b)] != leader) continue;
+                const CellRef to = _rules.Ref(_s.where[static_cast<std::size_t>(b)]);
+                int cell = _rules.CellNumber({at.line + to.line - from.line, at.cell + to.cell - from.cell});
+                if (cell >= 0) reach = std::max(reach, _rules.SpawnerDistance(sp, cell));
+            }
         }
-        return std::min(cubes, _landingFills[c] + _againFills[c]);
+        return reach;
+    }
+
+    // The fills of the colour that spawners' cubes can make without a drag: a released cube
+    // that boards where it landed. A spawner's cube lands only within its reach (see ReachOf),
+    // so it fills without a drag only a cell there that needs filling. In a line's first use
+    // that is one not holding the boat's colour now (one holding it needs no fill; if its cube
+    // leaves and a released one takes its place, the cell is filled no more than before), and
+    // each cell takes one boarding cube; spawners that share a cell count as one (see the
+    // constructor), giving no more cubes of the colour than they hold. A line used again, which
+    // one is not known, counts at most its fills (the shortest used line's: should it be
+    // longer, its cells to fill grow as much as its cubes from spawners can) and no more than
+    // the cells within reach in any one line; all uses again no more than the cubes left.
+    // Each line given out adds at most its fills to the count, so the fills less the count
+    // never shrink as lines are given out.
+    int Released(std::size_t c) const {
+        if (_anywhere) return _waiting[c];
+        int first = 0;
+        int left = 0;  // cubes of the colour the first uses leave
+        for (int sp = 0; sp < _spawners; ++sp) {
+            auto at = static_cast<std::size_t>(sp);
+            int used = std::min(_waitingAt[at][c], _slots[at][c]);
+            first += used;
+            left += _waitingAt[at][c] - used;
+        }
+        return first + std::min({_againFills[c], left, _againReach[c]});
+    }
+
+    // The same, each spawner on its own even where reaches share a cell: its cubes fill no more
+    // cells than its reach holds to fill, nor more than it holds. As sure a bound once every
+    // boat has a line, but a shared cell then counts once per spawner, so it may grow faster
+    // than the fills as lines are given out: only for the assignment's final cost.
+    int ReleasedApart(std::size_t c) const {
+        int first = 0;
+        int left = 0;
+        for (int sp = 0; sp < _spawnersApart; ++sp) {
+            auto at = static_cast<std::size_t>(sp);
+            int used = std::min(_waitingApart[at][c], _slotsApart[at][c]);
+            first += used;
+            left += _waitingApart[at][c] - used;
+        }
+        return first + std::min({_againFills[c], left, _againReach[c]});
     }
 
     // `pieces`: the groups already counted among the outs; one drag takes a group out of every
@@ -244,7 +352,8 @@ private:
         int cost = Cost(outs, pieces);
         if (cost >= _best) return;  // the costs only grow
         if (boat == _boats) {
-            _best = cost;
+            if (_shares) cost = std::max(cost, Cost(outs, pieces, true));
+            _best = std::min(_best, cost);
             return;
         }
         Colors colour = _rules.boats()[static_cast<std::size_t>(_s.boat + boat)];
@@ -258,17 +367,12 @@ private:
                 if (d != k) _outsOf[d] += c.singlesOf[d];
             }
             _lineColour[static_cast<std::size_t>(line)] = colour;
-            const std::uint64_t lineBit = line < 64 ? std::uint64_t{1} << line : 0;
-            const std::uint64_t linesBefore = _linesOf[k];
-            const int landingBefore = _landingFills[k];
-            _linesOf[k] |= lineBit;
-            if (LandsIn(lineBit)) _landingFills[k] += need.fills;
+            AddSlots(line, colour, 1);
             unsigned newPieces = need.wrongPieces & ~pieces;
             Assign(boat + 1, used | (1u << line), pieces | newPieces,
                    outs + need.wrongSingles + __builtin_popcount(newPieces), std::min(shortestUsed, c.cells));
             _lineColour[static_cast<std::size_t>(line)] = Colors::None;
-            _linesOf[k] = linesBefore;
-            _landingFills[k] = landingBefore;
+            AddSlots(line, colour, -1);
             for (std::size_t d = 1; d < kColorCount; ++d) {
                 if (d != k) _outsOf[d] -= c.singlesOf[d];
             }
@@ -278,7 +382,10 @@ private:
         if (boat > 0 && shortestUsed != INT_MAX) {
             _fills[k] += shortestUsed;
             _againFills[k] += shortestUsed;
+            const int reach = std::min(shortestUsed, _mostWithinReach);
+            _againReach[k] += reach;
             Assign(boat + 1, used, pieces, outs, shortestUsed);
+            _againReach[k] -= reach;
             _againFills[k] -= shortestUsed;
             _fills[k] -= shortestUsed;
         }
@@ -304,19 +411,40 @@ private:
     int _groupCount = 0;
     std::array<Colors, 32> _lineColour{};  // per line: the colour of the boat it is given to first
 
-    bool LandsIn(std::uint64_t lineBit) const {
-        for (int sp = 0; sp < _spawners; ++sp) {
-            if (_landing[static_cast<std::size_t>(sp)] & lineBit) return true;
-        }
-        return false;
+    static constexpr int kMaxLines = 32;
+    // The cells of the line within each spawner's reach that need filling for the colour,
+    // counted in (or, with -1, out again) as the line is given to a boat of the colour.
+    void AddSlots(int line, Colors colour, int sign) {
+        AddSlotsTo(_reach, _spawners, line, colour, sign, _slots);
+        if (_shares) AddSlotsTo(_reachApart, _spawnersApart, line, colour, sign, _slotsApart);
     }
-    // Spawners' cubes, while no group is on the board: where each can land and what it holds.
+    using Reach = std::array<std::array<std::uint16_t, kMaxLines>, kRulesMaxSpawners>;  // per line: a bit per cell
+    using Slots = std::array<std::array<int, kColorCount>, kRulesMaxSpawners>;
+    void AddSlotsTo(const Reach& reach, int spawners, int line, Colors colour, int sign, Slots& slots) const {
+        auto k = static_cast<std::size_t>(colour);
+        const auto& cells = _rules.LineCells(line);
+        for (int sp = 0; sp < spawners; ++sp) {
+            for (unsigned bits = reach[static_cast<std::size_t>(sp)][static_cast<std::size_t>(line)]; bits != 0; bits &= bits - 1) {
+                std::uint8_t v = _s.cells[static_cast<std::size_t>(cells[static_cast<std::size_t>(__builtin_ctz(bits))])];
+                if (!v || CubeColour(v) != colour) slots[static_cast<std::size_t>(sp)][k] += sign;
+            }
+        }
+    }
+    // Spawners' cubes, those that share a cell as one: what each holds and where it can fill.
+    bool _anywhere = false;
     int _spawners = 0;
-    std::array<std::uint64_t, kRulesMaxSpawners> _landing{};
+    Reach _reach{};
+    // Each spawner on its own, when some share a cell.
+    bool _shares = false;
+    int _spawnersApart = 0;
+    Reach _reachApart{};
+    std::array<std::array<int, kColorCount>, kRulesMaxSpawners> _waitingApart{};
+    Slots _slotsApart{};
     std::array<std::array<int, kColorCount>, kRulesMaxSpawners> _waitingAt{};
-    std::array<std::uint64_t, kColorCount> _linesOf{};   // lines given to boats of the colour
-    std::array<int, kColorCount> _landingFills{};        // their fills, of those a spawner lands in
-    std::array<int, kColorCount> _againFills{};          // fills of lines used again
+    Slots _slots{};  // cells within reach to fill, per colour
+    std::array<int, kColorCount> _againFills{};         // fills of lines used again
+    std::array<int, kColorCount> _againReach{};         // of those, the most a spawner's cube can reach
+    int _mostWithinReach = 0;                           // cells within reach in any one line
     int _boats = 0;
     std::array<Colors, kBoundBoats> _colours{};  // of those boats, each once
     int _colourCount = 0;

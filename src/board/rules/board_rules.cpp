@@ -10,9 +10,7 @@
 namespace quayside {
 namespace {
 
-// Free cells closer than this to equally far are a tie that the scene's rounding may break
-// either way.
-constexpr double kTieUnits = 1e-3;
+constexpr double kTieUnits = kRulesTieUnits;
 
 std::uint8_t Content(Colors colour, int id) { return static_cast<std::uint8_t>(static_cast<int>(colour) | (id << 4)); }
 
@@ -76,6 +74,7 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
         int at = r.CellNumber(spawner.cell);
         if (at < 0 || spawner.cubes.size() > kRulesMaxSpawnerCubes) return std::nullopt;
         r._spawnerAt[static_cast<std::size_t>(at)] = static_cast<int>(s);
+        r._spawnerCells.push_back(at);
         r._spawnerCubes.push_back(spawner.cubes);
     }
     for (std::size_t sp = 0; sp < r._spawnerCubes.size(); ++sp) {
@@ -86,10 +85,13 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
         };
         double own = distance(r.CellNumber(level.spawners[sp].cell));
         std::uint64_t lines = 0;
-        for (std::size_t line = 0; line < r._lines.size() && line < 64; ++line) {
-            for (int cell : r._lines[line]) {
-                if (distance(cell) < own + kTieUnits) lines |= std::uint64_t{1} << line;
-            }
+        std::vector<int>& cells = r._landingCells.emplace_back();
+        std::vector<double>& distances = r._spawnerDistances.emplace_back();
+        for (int cell = 0; cell < r._cellCount; ++cell) {
+            distances.push_back(distance(cell));
+            if (distance(cell) >= own + kTieUnits) continue;
+            cells.push_back(cell);
+            if (int line = r._lineOf[static_cast<std::size_t>(cell)]; line < 64) lines |= std::uint64_t{1} << line;
         }
         r._landingLines.push_back(lines);
     }

@@ -27,6 +27,10 @@ inline constexpr int kRulesMaxBoats = 255;
 
 inline constexpr int kNoCell = -1;
 
+// Free cells closer than this to equally far are a tie that the scene's rounding may break
+// either way.
+inline constexpr double kRulesTieUnits = 1e-3;
+
 // Where a board point lies, in board coordinates (x, z) as the level builder places things.
 struct BoardPoint {
     float x = 0.0f;
@@ -104,11 +108,20 @@ public:
     int spawnerCount() const { return static_cast<int>(_spawnerCubes.size()); }
     const std::vector<Colors>& SpawnerCubes(int spawner) const { return _spawnerCubes[static_cast<std::size_t>(spawner)]; }
     int SpawnerOn(int cell) const { return _spawnerAt[static_cast<std::size_t>(cell)]; }
+    int SpawnerCell(int spawner) const { return _spawnerCells[static_cast<std::size_t>(spawner)]; }
     // The lines a spawner's cube can land in when no group is carried: a cube is let go only
     // once the spawner's own cell is free, so it lands there or on a cell as near to the
     // spawner (a bit per line, lines past 63 left out). A group carried over the spawner's cell
     // can keep it taken, and then the cube flies further.
     std::uint64_t LandingLines(int spawner) const { return _landingLines[static_cast<std::size_t>(spawner)]; }
+    // The cells themselves, in the board's order: no cube of the spawner lands anywhere else
+    // while no group is carried.
+    const std::vector<int>& LandingCells(int spawner) const { return _landingCells[static_cast<std::size_t>(spawner)]; }
+    // How far a cell lies from where the spawner's cubes wait, as the nearest free cell is
+    // picked: a released cube lands on no cell farther than a free one.
+    double SpawnerDistance(int spawner, int cell) const {
+        return _spawnerDistances[static_cast<std::size_t>(spawner)][static_cast<std::size_t>(cell)];
+    }
     const std::vector<Colors>& boats() const { return _boats; }
     int linkedCubeCount() const { return _linkedCount; }
 
@@ -159,9 +172,12 @@ private:
     std::vector<std::vector<int>> _lines;   // numbers of each line's cells, in cell order
     std::vector<int> _lineOf;               // per cell: its line in _lines
     std::vector<int> _spawnerAt;            // per cell: its spawner, or -1
+    std::vector<int> _spawnerCells;         // per spawner: its cell
     std::vector<std::vector<Colors>> _spawnerCubes;
     std::vector<BoardPoint> _spawnerPoints;
     std::vector<std::uint64_t> _landingLines;  // per spawner
+    std::vector<std::vector<int>> _landingCells;  // per spawner
+    std::vector<std::vector<double>> _spawnerDistances;  // per spawner, per cell
     std::vector<CellRef> _linkedHomes;        // per id - 1: where the level starts it
     std::vector<int> _linkedGroup;            // per id - 1: its group in the level
     std::vector<std::uint8_t> _startContent;  // per cell

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,7 @@ TEST(BoardRules, TheNearestCellPickKeepsTheFirstWithinARoundingError) {
     EXPECT_TRUE(pick.SettledWithin(1.0015));
 }
 
-TEST(BoardRules, ASpawnersCubesLandOnlyInItsLandingLines) {
+TEST(BoardRules, ASpawnersCubesLandOnlyOnItsLandingCells) {
     const std::vector<Layout> layouts = {
         {{"BLUE . .", "RED . .", ". GREEN ."}, {Colors::HAKI}, {}, {{{0, 1}, {Colors::GREEN, Colors::RED, Colors::BLUE}}}},
         {{"BLUE . RED", ". RED .", "GREEN . BLUE"}, {Colors::HAKI}, {},
@@ -190,6 +191,9 @@ TEST(BoardRules, ASpawnersCubesLandOnlyInItsLandingLines) {
                     int spawner = rules.SpawnerOn(from);
                     ASSERT_GE(spawner, 0);
                     EXPECT_NE(rules.LandingLines(spawner) & (std::uint64_t{1} << rules.Ref(cell).line), 0u)
+                        << "from " << from << " to " << to << " landed on " << cell;
+                    const std::vector<int>& cells = rules.LandingCells(spawner);
+                    EXPECT_NE(std::find(cells.begin(), cells.end(), cell), cells.end())
                         << "from " << from << " to " << to << " landed on " << cell;
                     ++landings;
                 }
