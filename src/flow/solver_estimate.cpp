@@ -196,6 +196,10 @@ public:
             const auto& cubes = rules.SpawnerCubes(sp);
             for (std::size_t k = s.released[at]; k < cubes.size(); ++k) ++_waitingAt[into][static_cast<std::size_t>(cubes[k])];
         }
+        for (int sp = 0; sp < _spawners; ++sp) {
+            for (std::size_t c = 0; c < kColorCount; ++c) _together.left[c] += _waitingAt[static_cast<std::size_t>(sp)][c];
+        }
+        _apart.left = _together.left;
         if (_shares) {
             _spawnersApart = spawners;
             _reachApart = reach;
@@ -248,13 +252,15 @@ private:
         }
         // What each group's cubes not in place can fill, by boat colour; the groups dragged out
         // fill for free.
-        std::array<std::array<int, kBoundBoats>, kRulesMaxLinkedCubes> can{};
+        // (Only the groups' rows are cleared: this runs for every way of giving out lines.)
+        std::array<std::array<int, kBoundBoats>, kRulesMaxLinkedCubes> can;
+        for (int g = 0; g < _groupCount; ++g) can[static_cast<std::size_t>(g)].fill(0);
         for (int k = 0; k < _linkedCount; ++k) {
             const LinkedCube& cube = _linked[static_cast<std::size_t>(k)];
             if (cube.boatColour < 0 || _lineColour[static_cast<std::size_t>(cube.line)] == cube.colour) continue;
             ++can[static_cast<std::size_t>(cube.group)][static_cast<std::size_t>(cube.boatColour)];
         }
-        std::array<int, kRulesMaxLinkedCubes> others{};  // the groups not dragged out
+        std::array<int, kRulesMaxLinkedCubes> others;  // the groups not dragged out
         int otherCount = 0;
         for (int g = 0; g < _groupCount; ++g) {
             bool out = (pieces >> _groupLeader[static_cast<std::size_t>(g)]) & 1u;
@@ -319,15 +325,7 @@ private:
     // never shrink as lines are given out.
     int Released(std::size_t c) const {
         if (_anywhere) return _waiting[c];
-        int first = 0;
-        int left = 0;  // cubes of the colour the first uses leave
-        for (int sp = 0; sp < _spawners; ++sp) {
-            auto at = static_cast<std::size_t>(sp);
-            int used = std::min(_waitingAt[at][c], _slots[at][c]);
-            first += used;
-            left += _waitingAt[at][c] - used;
-        }
-        return first + std::min({_againFills[c], left, _againReach[c]});
+        return _together.first[c] + std::min({_againFills[c], _together.left[c], _againReach[c]});
     }
 
     // The same, each spawner on its own even where reaches share a cell: its cubes fill no more
@@ -335,15 +333,7 @@ private:
     // boat has a line, but a shared cell then counts once per spawner, so it may grow faster
     // than the fills as lines are given out: only for the assignment's final cost.
     int ReleasedApart(std::size_t c) const {
-        int first = 0;
-        int left = 0;
-        for (int sp = 0; sp < _spawnersApart; ++sp) {
-            auto at = static_cast<std::size_t>(sp);
-            int used = std::min(_waitingApart[at][c], _slotsApart[at][c]);
-            first += used;
-            left += _waitingApart[at][c] - used;
-        }
-        return first + std::min({_againFills[c], left, _againReach[c]});
+        return _apart.first[c] + std::min({_againFills[c], _apart.left[c], _againReach[c]});
     }
 
     // `pieces`: the groups already counted among the outs; one drag takes a group out of every
@@ -415,19 +405,36 @@ private:
     // The cells of the line within each spawner's reach that need filling for the colour,
     // counted in (or, with -1, out again) as the line is given to a boat of the colour.
     void AddSlots(int line, Colors colour, int sign) {
-        AddSlotsTo(_reach, _spawners, line, colour, sign, _slots);
-        if (_shares) AddSlotsTo(_reachApart, _spawnersApart, line, colour, sign, _slotsApart);
+        AddSlotsTo(_reach, _spawners, _waitingAt, line, colour, sign, _together);
+        if (_shares) AddSlotsTo(_reachApart, _spawnersApart, _waitingApart, line, colour, sign, _apart);
     }
     using Reach = std::array<std::array<std::uint16_t, kMaxLines>, kRulesMaxSpawners>;  // per line: a bit per cell
-    using Slots = std::array<std::array<int, kColorCount>, kRulesMaxSpawners>;
-    void AddSlotsTo(const Reach& reach, int spawners, int line, Colors colour, int sign, Slots& slots) const {
+    using PerSpawner = std::array<std::array<int, kColorCount>, kRulesMaxSpawners>;
+    // Per spawner and colour, the cells to fill within reach; per colour, the cubes that can
+    // fill them (kept as the cells change: this runs for every way of giving out lines) and
+    // the cubes left over.
+    struct Slots {
+        PerSpawner cells{};
+        std::array<int, kColorCount> first{};
+        std::array<int, kColorCount> left{};
+    };
+    void AddSlotsTo(const Reach& reach, int spawners, const PerSpawner& waiting, int line, Colors colour, int sign,
+                    Slots& slots) const {
         auto k = static_cast<std::size_t>(colour);
         const auto& cells = _rules.LineCells(line);
         for (int sp = 0; sp < spawners; ++sp) {
-            for (unsigned bits = reach[static_cast<std::size_t>(sp)][static_cast<std::size_t>(line)]; bits != 0; bits &= bits - 1) {
+            auto at = static_cast<std::size_t>(sp);
+            int added = 0;
+            for (unsigned bits = reach[at][static_cast<std::size_t>(line)]; bits != 0; bits &= bits - 1) {
                 std::uint8_t v = _s.cells[static_cast<std::size_t>(cells[static_cast<std::size_t>(__builtin_ctz(bits))])];
-                if (!v || CubeColour(v) != colour) slots[static_cast<std::size_t>(sp)][k] += sign;
+                if (!v || CubeColour(v) != colour) added += sign;
             }
+            if (added == 0) continue;
+            int before = std::min(waiting[at][k], slots.cells[at][k]);
+            slots.cells[at][k] += added;
+            int after = std::min(waiting[at][k], slots.cells[at][k]);
+            slots.first[k] += after - before;
+            slots.left[k] -= after - before;
         }
     }
     // Spawners' cubes, those that share a cell as one: what each holds and where it can fill.
@@ -438,10 +445,10 @@ private:
     bool _shares = false;
     int _spawnersApart = 0;
     Reach _reachApart{};
-    std::array<std::array<int, kColorCount>, kRulesMaxSpawners> _waitingApart{};
-    Slots _slotsApart{};
-    std::array<std::array<int, kColorCount>, kRulesMaxSpawners> _waitingAt{};
-    Slots _slots{};  // cells within reach to fill, per colour
+    PerSpawner _waitingApart{};
+    Slots _apart;
+    PerSpawner _waitingAt{};
+    Slots _together;
     std::array<int, kColorCount> _againFills{};         // fills of lines used again
     std::array<int, kColorCount> _againReach{};         // of those, the most a spawner's cube can reach
     int _mostWithinReach = 0;                           // cells within reach in any one line
