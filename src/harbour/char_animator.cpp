@@ -12,6 +12,12 @@ bool CharAnimator::GetBool(const std::string& name) const {
     return it != _switches.end() && it->second;
 }
 
+void CharAnimator::SetBool(const std::string& name, bool value) {
+    _switches[name] = value;
+    if (name == "Sit") _sit = value;
+    if (name == "Run") _run = value;
+}
+
 void CharAnimator::Awake() {
     if (body) _restPosition = body->localPosition;
 }
@@ -19,10 +25,10 @@ void CharAnimator::Awake() {
 void CharAnimator::LateUpdate() {
     if (!body) return;
     Vec3 pose = _restPosition;
-    if (GetBool("Sit")) {
+    if (_sit) {
         pose.y -= sitDrop;
         _runPhase = 0.0f;
-    } else if (GetBool("Run")) {
+    } else if (_run) {
         _runPhase = std::fmod(_runPhase + Time::deltaTime() * runHopsPerSecond, 1.0f);
         pose.y += runHopHeight * std::abs(std::sin(_runPhase * 3.14159265f));
     } else {

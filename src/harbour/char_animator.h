@@ -17,7 +17,7 @@ public:
     float runHopsPerSecond = 4.0f;
     float sitDrop = 0.14f;
 
-    void SetBool(const std::string& name, bool value) { _switches[name] = value; }
+    void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
 
 protected:
@@ -26,6 +26,7 @@ protected:
 
 private:
     std::map<std::string, bool> _switches;
+    bool _sit = false, _run = false;  // the two the pose reads every frame, kept as they are set
     Vec3 _restPosition{0.0f};
     float _runPhase = 0.0f;
 };

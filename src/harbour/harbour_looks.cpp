@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
@@ -43,12 +44,24 @@ void Bobbing::LateUpdate() {
 
 Mat4 Bobbing::Sway() const {
     if (!_started) return Mat4(1.0f);
+    SwayInputs inputs{Time::time(), height, rollDegrees, pitchDegrees, period, _phase, _restPosition, _restRotation};
+    // Compared bit for bit: the kept matrix is used only where computing it again gives the same.
+    auto bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    auto same = [&](const SwayInputs& a, const SwayInputs& b) {
+        return bits(a.time, b.time) && bits(a.height, b.height) && bits(a.rollDegrees, b.rollDegrees) &&
+               bits(a.pitchDegrees, b.pitchDegrees) && bits(a.period, b.period) && bits(a.phase, b.phase) &&
+               bits(a.restPosition, b.restPosition) && bits(a.restRotation, b.restRotation);
+    };
+    if (_swayKept && same(inputs, _swayInputs)) return _sway;
     Vec3 position;
     Quat rotation;
     Pose(position, rotation);
     Mat4 now = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
     Mat4 rest = glm::translate(Mat4(1.0f), _restPosition) * glm::mat4_cast(_restRotation);
-    return now * glm::inverse(rest);
+    _sway = now * glm::inverse(rest);
+    _swayInputs = inputs;
+    _swayKept = true;
+    return _sway;
 }
 
 void RideAlong::LateUpdate() {

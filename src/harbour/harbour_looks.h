@@ -41,6 +41,17 @@ private:
     Quat _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float _phase = 0.0f;
     bool _started = false;
+    // The last Sway and everything it was made from: each passenger seated in the boat asks
+    // for it every frame.
+    struct SwayInputs {
+        double time;
+        float height, rollDegrees, pitchDegrees, period, phase;
+        Vec3 restPosition;
+        Quat restRotation;
+    };
+    mutable SwayInputs _swayInputs{};
+    mutable Mat4 _sway{1.0f};
+    mutable bool _swayKept = false;
 };
 
 // A seated passenger's visual child rides the swell with its boat: the boat's bobbing (its

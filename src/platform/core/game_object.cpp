@@ -105,20 +105,41 @@ std::uint64_t GameObject::ValidateTransform() const {
     return version;
 }
 
+namespace {
+std::uint64_t Bits64(const unsigned char* at) {
+    std::uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+std::uint32_t Bits32(const unsigned char* at) {
+    std::uint32_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+// Nonzero where the two differ in any bit.
+std::uint64_t Difference(const Vec3& a, const Vec3& b) {
+    auto* x = reinterpret_cast<const unsigned char*>(&a);
+    auto* y = reinterpret_cast<const unsigned char*>(&b);
+    return (Bits64(x) ^ Bits64(y)) | (Bits32(x + 8) ^ Bits32(y + 8));
+}
+std::uint64_t Difference(const Quat& a, const Quat& b) {
+    auto* x = reinterpret_cast<const unsigned char*>(&a);
+    auto* y = reinterpret_cast<const unsigned char*>(&b);
+    return (Bits64(x) ^ Bits64(y)) | (Bits64(x + 8) ^ Bits64(y + 8));
+}
+}  // namespace
+
 std::uint64_t GameObject::ValidateOwnTransform(std::uint64_t parentVersion) const {
     // The local values bit for bit, so a kept value is used only where computing it again
     // would give the same bits.
-    static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16, "the local values pack into 40 bytes");
-    std::uint64_t now[5];
-    auto* bytes = reinterpret_cast<unsigned char*>(now);
-    std::memcpy(bytes, &localPosition, 12);
-    std::memcpy(bytes + 12, &localRotation, 16);
-    std::memcpy(bytes + 28, &localScale, 12);
+    static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16, "the local values are plain floats");
     TransformCache& c = _transform;
-    std::uint64_t moved = (c.parentVersion ^ parentVersion) | (c.locals[0] ^ now[0]) | (c.locals[1] ^ now[1]) |
-                          (c.locals[2] ^ now[2]) | (c.locals[3] ^ now[3]) | (c.locals[4] ^ now[4]);
+    std::uint64_t moved = (c.parentVersion ^ parentVersion) | Difference(c.position, localPosition) |
+                          Difference(c.rotation, localRotation) | Difference(c.scale, localScale);
     if (moved == 0) return c.version;
-    std::memcpy(c.locals, now, sizeof now);
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
     c.parentVersion = parentVersion;
     c.version = ++transformVersions;
     c.made = 0;

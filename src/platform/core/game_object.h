@@ -113,7 +113,9 @@ private:
     const Vec3& WorldScale() const;
 
     struct TransformCache {
-        std::uint64_t locals[5] = {};  // the local values' bits the world values were made from
+        Vec3 position{0.0f};  // the local values the world values were made from
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
         std::uint64_t parentVersion = ~std::uint64_t{0};  // the parent's version then (0: none); none yet
         std::uint64_t version = 0;
         std::uint8_t made = 0;      // which of the values below are made for this version

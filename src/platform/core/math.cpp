@@ -24,14 +24,17 @@ Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg, glm::normalize(axis)); }
 
+namespace {
+// A turn by +0 degrees about any of the three axes is exactly (1, +0, +0, +0): taken as that,
+// with no sine or cosine, it multiplies into the same bits.
+bool IsPlusZero(float degrees) { return degrees == 0.0f && !std::signbit(degrees); }
+Quat Turn(float degrees, const Vec3& axis) { return IsPlusZero(degrees) ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : AngleAxis(degrees, axis); }
+}  // namespace
+
 Quat Euler(float x, float y, float z) {
-    // A turn about the forward axis alone (a sway, a roll) skips the two turns by +0 degrees,
-    // which are exactly (1, +0, +0, +0) and so is their product: the same bits at a third
-    // of the cost.
-    if (x == 0.0f && !std::signbit(x) && y == 0.0f && !std::signbit(y)) {
-        return Quat(1.0f, 0.0f, 0.0f, 0.0f) * AngleAxis(z, kForward);
-    }
-    return AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
+    // Two +0 turns make (1, +0, +0, +0) again, so their product is skipped too (a sway, a roll).
+    if (IsPlusZero(x) && IsPlusZero(y)) return Quat(1.0f, 0.0f, 0.0f, 0.0f) * Turn(z, kForward);
+    return Turn(y, kUp) * Turn(x, kRight) * Turn(z, kForward);
 }
 
 Quat Euler(const Vec3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }

@@ -20,6 +20,9 @@ struct TweenManager::Impl {
 
     // Finished and placed tweens leave the list; finished ones drop their callables.
     void Prune() {
+        // Most frames nothing has finished: a look before any shared pointer is moved.
+        auto leaving = [](const std::shared_ptr<TweenState>& tween) { return tween->inSequence || !tween->Active(); };
+        if (std::none_of(states.begin(), states.end(), leaving)) return;
         std::erase_if(states, [](const std::shared_ptr<TweenState>& tween) {
             if (tween->inSequence) return true;
             if (tween->Active()) return false;

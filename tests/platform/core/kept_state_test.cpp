@@ -189,14 +189,16 @@ TEST_F(KeptStateTest, WhatAComponentIsAnswersAsDynamicCastForEveryClass) {
     EXPECT_EQ(o->GetComponent<Touchable>(), static_cast<Touchable*>(derived));
 }
 
-TEST(KeptMath, ATurnAboutForwardAloneIsTheGeneralEulerBitForBit) {
-    for (float z : {0.0f, -0.0f, 1e-30f, 0.5f, -3.25f, 45.0f, 90.0f, 179.9f, -180.0f, 359.0f, 720.5f}) {
-        Quat general = AngleAxis(0.0f, kUp) * AngleAxis(0.0f, kRight) * AngleAxis(z, kForward);
-        EXPECT_TRUE(SameBits(Euler(0.0f, 0.0f, z), general)) << z;
+TEST(KeptMath, EulerWithZeroTurnsIsTheGeneralProductBitForBit) {
+    const float angles[] = {0.0f, -0.0f, 1e-30f, 0.5f, -3.25f, 45.0f, 90.0f, 179.9f, -180.0f, 359.0f, 720.5f};
+    for (float x : angles) {
+        for (float y : angles) {
+            for (float z : angles) {
+                Quat general = AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
+                EXPECT_TRUE(SameBits(Euler(x, y, z), general)) << x << " " << y << " " << z;
+            }
+        }
     }
-    // A -0 turn is not the +0 one: the general product keeps its signs.
-    Quat negative = AngleAxis(-0.0f, kUp) * AngleAxis(0.0f, kRight) * AngleAxis(30.0f, kForward);
-    EXPECT_TRUE(SameBits(Euler(0.0f, -0.0f, 30.0f), negative));
 }
 
 TEST(KeptStore, TheVersionChangesWithEveryChangeAndOnlyThen) {
