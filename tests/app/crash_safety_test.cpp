@@ -56,7 +56,8 @@ protected:
             ::dup2(null, 1);
             ::dup2(null, 2);
             std::string binary = testing_support::QuaysideBinary();
-            ::execl(binary.c_str(), binary.c_str(), "--headless", "--autoplay", "--levels-to-play", "40", "--levels",
+            // Levels enough to outlast the latest kill by far: forty of these take a tenth of a second.
+            ::execl(binary.c_str(), binary.c_str(), "--headless", "--autoplay", "--levels-to-play", "1000", "--levels",
                     catalogue.c_str(), "--prefs", prefs.c_str(), "--trace", trace.c_str(), "--seed", "7",
                     static_cast<char*>(nullptr));
             ::_exit(127);
