@@ -125,6 +125,9 @@ TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
             CellRef a{static_cast<int>(random(static_cast<unsigned>(lines - 1))), static_cast<int>(random(static_cast<unsigned>(cells - 1)))};
             CellRef b = random(2) ? CellRef{a.line + 1, a.cell} : CellRef{a.line, a.cell + 1};
             if (level.at(a).cube != Colors::None && level.at(b).cube != Colors::None) level.groups.push_back({{a, b}});
+            // On some, a spawner under the pair, where the pair can keep its cell taken.
+            bool free = std::none_of(level.spawners.begin(), level.spawners.end(), [&](const SpawnerLayout& s) { return s.cell == a; });
+            if (!level.groups.empty() && !level.spawners.empty() && free && random(2)) level.spawners[0].cell = a;
         }
         auto rules = BoardRules::FromLevel(level);
         ASSERT_TRUE(rules);
