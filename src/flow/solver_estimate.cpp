@@ -289,23 +289,46 @@ private:
     // How far from the spawner its released cubes may land (see BoardRules::SpawnerDistance),
     // now and later. A cube is let go when a piece leaves the spawner's cell and lands on the
     // nearest free cell: the spawner's cell itself or one as near, unless a group's cube takes
-    // the cell as the group leaves it. Then some cell the group left is free, and no farther
-    // than the farthest cell the group covers while one of its cubes is on the spawner's cell.
-    // Groups keep their shape or split into parts of it, never grow, so their shapes now
+    // the cell as the group leaves it. For that the group must stand with one cube (a) on the
+    // cell and move by as much as takes another (b) there, both placings on the board; the
+    // cells the move leaves are free then, so the cube lands no farther than the nearest of
+    // them. Groups keep their shape or split into parts of it, never grow, so their shapes now
     // bound every later move.
     double ReachOf(int sp) const {
         const int spawnerCell = _rules.SpawnerCell(sp);
         double reach = _rules.SpawnerDistance(sp, spawnerCell);
         const CellRef at = _rules.Ref(spawnerCell);
-        for (int a = 1; a <= _rules.linkedCubeCount(); ++a) {
-            int leader = _s.leader[static_cast<std::size_t>(a)];
+        const int linked = _rules.linkedCubeCount();
+        // The cell of the group's cube m when cube `on` stands on the spawner's cell.
+        auto placed = [&](int on, int m) {
+            const CellRef from = _rules.Ref(_s.where[static_cast<std::size_t>(on)]);
+            const CellRef to = _rules.Ref(_s.where[static_cast<std::size_t>(m)]);
+            return _rules.CellNumber({at.line + to.line - from.line, at.cell + to.cell - from.cell});
+        };
+        for (int a = 1; a <= linked; ++a) {
+            const int leader = _s.leader[static_cast<std::size_t>(a)];
             if (!leader) continue;
-            const CellRef from = _rules.Ref(_s.where[static_cast<std::size_t>(a)]);
-            for (int b = 1; b <= _rules.linkedCubeCount(); ++b) {
-                if (b == a || _s.leader[static_cast<std::size_t>(b)] != leader) continue;
-                const CellRef to = _rules.Ref(_s.where[static_cast<std::size_t>(b)]);
-                int cell = _rules.CellNumber({at.line + to.line - from.line, at.cell + to.cell - from.cell});
-                if (cell >= 0) reach = std::max(reach, _rules.SpawnerDistance(sp, cell));
+            auto member = [&](int m) { return _s.leader[static_cast<std::size_t>(m)] == leader; };
+            bool fits = true;
+            for (int m = 1; m <= linked && fits; ++m) fits = !member(m) || placed(a, m) >= 0;
+            if (!fits) continue;
+            for (int b = 1; b <= linked; ++b) {
+                if (b == a || !member(b)) continue;
+                bool moves = true;
+                for (int m = 1; m <= linked && moves; ++m) moves = !member(m) || placed(b, m) >= 0;
+                if (!moves) continue;
+                // The cells left: placed with a on the cell, and not again with b on it.
+                double nearest = -1.0;
+                for (int m = 1; m <= linked; ++m) {
+                    if (!member(m)) continue;
+                    const int cell = placed(a, m);
+                    bool again = false;
+                    for (int n = 1; n <= linked && !again; ++n) again = member(n) && placed(b, n) == cell;
+                    if (again) continue;
+                    const double d = _rules.SpawnerDistance(sp, cell);
+                    if (nearest < 0.0 || d < nearest) nearest = d;
+                }
+                reach = std::max(reach, nearest);
             }
         }
         return reach;

@@ -97,17 +97,27 @@ TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
         {". . .", ". . .", ". . .", ". . ."},
     };
     // Fewer under the sanitizers, whose search is some twenty times slower.
-    const int rounds = testing_support::kSanitized ? 30 : 240;
+    const int rounds = testing_support::kSanitized ? 30 : 240;  // of each kind
     long compared = 0;
     long tight = 0;
     int boards = 0;
     std::vector<LineCounts> counts;
-    for (int round = 0; round < rounds; ++round) {
+    // Any colour, then mostly the boats' colours, so that more boards can be won, with
+    // clutter and gaps.
+    for (int pass = 0; pass < 2 * rounds; ++pass) {
+        const bool weighted = pass >= rounds;
+        const int round = pass % rounds;
+        if (round == 0) seed = weighted ? 23 : 11;
         std::vector<Colors> boats = {palette[random(3)], palette[random(3)]};
         if (random(2) == 1) boats.push_back(palette[random(3)]);
         LevelData level = MakeLevel(shapes[random(static_cast<unsigned>(shapes.size()))], boats);
+        auto cube = [&]() {
+            if (!weighted) return palette[random(4)];
+            unsigned pick = random(6);
+            return pick == 0 ? Colors::None : pick == 1 ? palette[random(3)] : boats[random(static_cast<unsigned>(boats.size()))];
+        };
         for (auto& line : level.lines) {
-            for (auto& cell : line) cell.cube = palette[random(4)];
+            for (auto& cell : line) cell.cube = cube();
         }
         // Spawners with a row of cubes, on a taken cell or a free one; a second one on some.
         const int lines = static_cast<int>(level.lines.size());
@@ -116,7 +126,7 @@ TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
             CellRef at{static_cast<int>(random(static_cast<unsigned>(lines))), static_cast<int>(random(static_cast<unsigned>(cells)))};
             if (std::any_of(level.spawners.begin(), level.spawners.end(), [&](const SpawnerLayout& s) { return s.cell == at; })) continue;
             std::vector<Colors> row;
-            for (int n = 1 + static_cast<int>(random(3)); n > 0; --n) row.push_back(palette[random(3)]);
+            for (int n = 1 + static_cast<int>(random(3)); n > 0; --n) row.push_back(weighted && random(2) ? boats[random(static_cast<unsigned>(boats.size()))] : palette[random(3)]);
             level.spawners.push_back({at, row});
         }
         // A linked pair within a line or across two, where both cells hold cubes: on half the
@@ -125,6 +135,9 @@ TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
             CellRef a{static_cast<int>(random(static_cast<unsigned>(lines - 1))), static_cast<int>(random(static_cast<unsigned>(cells - 1)))};
             CellRef b = random(2) ? CellRef{a.line + 1, a.cell} : CellRef{a.line, a.cell + 1};
             if (level.at(a).cube != Colors::None && level.at(b).cube != Colors::None) level.groups.push_back({{a, b}});
+            // On some, a spawner under the pair, where the pair can keep its cell taken.
+            bool free = std::none_of(level.spawners.begin(), level.spawners.end(), [&](const SpawnerLayout& s) { return s.cell == a; });
+            if (!level.groups.empty() && !level.spawners.empty() && free && random(2)) level.spawners[0].cell = a;
         }
         auto rules = BoardRules::FromLevel(level);
         ASSERT_TRUE(rules);
@@ -140,8 +153,8 @@ TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
             if (fewest == INT_MAX) continue;
             for (bool counting : {false, true}) {
                 Estimate estimate = Evaluate(*rules, reachable.states[i], shortestLine, EstimateDepth{3, counting, true}, counts);
-                ASSERT_FALSE(estimate.isDead) << "round " << round << ", position " << i << ": winnable in " << fewest;
-                ASSERT_LE(estimate.lowerBound, fewest) << "round " << round << ", position " << i << (counting ? ", counting" : "");
+                ASSERT_FALSE(estimate.isDead) << "pass " << pass << ", position " << i << ": winnable in " << fewest;
+                ASSERT_LE(estimate.lowerBound, fewest) << "pass " << pass << ", position " << i << (counting ? ", counting" : "");
                 if (counting) {
                     ++compared;
                     tight += estimate.lowerBound == fewest;
@@ -149,8 +162,8 @@ TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
             }
         }
     }
-    EXPECT_GE(boards, rounds / 2) << "too few boards searched to the end";
-    EXPECT_GE(compared, 20000) << "too few winnable positions to say much";
+    EXPECT_GE(boards, rounds) << "too few boards searched to the end";
+    EXPECT_GE(compared, 100L * rounds) << "too few winnable positions to say much";
     RecordProperty("tight", static_cast<int>(tight * 100 / std::max(1L, compared)));
 }
 
