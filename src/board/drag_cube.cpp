@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <limits>
 
 #include "board/cube_controller.h"
@@ -37,6 +39,7 @@ struct FramePress {
     Camera* camera = nullptr;
     ObjectId cameraId;
     Vec2 at{0.0f};
+    std::uint64_t placement = 0;  // the camera's transform version, for one under a parent
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec4 lens{0.0f};
@@ -49,6 +52,13 @@ struct FramePress {
     GameObject* pressed = nullptr;
 };
 
+// Bit for bit: what differs only as -0 and +0 is simply worked out again.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "plain floats, no padding");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 FramePress& LastPress() {
     static PerEngine<FramePress> last;
     return *last;
@@ -56,13 +66,15 @@ FramePress& LastPress() {
 
 // The pointer's ray for a press through the camera, as the frame's first asker made it.
 const Ray& PointerRay(FramePress& last, std::uint64_t frame, const Input& input, Camera& camera, const Vec2& at) {
+    // Compared in place, bit for bit and cheapest first: the whole board asks this within one
+    // frame. A camera under a parent is checked through its transform version, which looks
+    // up the hierarchy; a camera at the root by its own local values.
     const GameObject& eye = camera.gameObject();
-    // Compared in place, cheapest first: the whole board asks this within one frame.
-    // A camera under a parent could be moved by it unseen: asked afresh every time.
-    bool same = last.frame == frame && last.at == at && last.camera == &camera && !eye.parent() &&
-                last.position == eye.localPosition && last.rotation == eye.localRotation &&
-                last.lens == Vec4(camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane,
-                                  camera.farClipPlane) &&
+    bool same = last.frame == frame && last.camera == &camera && SameBits(last.at, at) &&
+                (eye.parent() ? last.placement == eye.transformVersion()
+                              : SameBits(last.position, eye.localPosition) && SameBits(last.rotation, eye.localRotation)) &&
+                last.lens[0] == camera.fieldOfView && last.lens[1] == camera.orthographicSize &&
+                last.lens[2] == camera.nearClipPlane && last.lens[3] == camera.farClipPlane &&
                 last.orthographic == camera.orthographic && last.width == input.screenWidth() &&
                 last.height == input.screenHeight();
     if (!same) {
@@ -71,9 +83,10 @@ const Ray& PointerRay(FramePress& last, std::uint64_t frame, const Input& input,
         last.camera = &camera;
         last.cameraId = camera.objectId();
         last.at = at;
+        last.placement = eye.transformVersion();
         last.position = eye.localPosition;
         last.rotation = eye.localRotation;
-        last.lens = Vec4(camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane);
+        last.lens = {camera.fieldOfView, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane};
         last.orthographic = camera.orthographic;
         last.width = input.screenWidth();
         last.height = input.screenHeight();
@@ -123,8 +136,8 @@ void DragCube::Update() {
 
 GameObject* DragCube::PressedObject(const Ray& ray, std::uint64_t frame) {
     FramePress& last = LastPress();
-    bool same = last.pressedFrame == frame && last.pressedRay.origin == ray.origin &&
-                last.pressedRay.direction == ray.direction;
+    bool same = last.pressedFrame == frame && SameBits(last.pressedRay.origin, ray.origin) &&
+                SameBits(last.pressedRay.direction, ray.direction);
     if (!same) {
         auto hit = Physics::RaycastThisFrame(ray, 5000.0f, 1 << kCubeLayer);
         last.pressed = hit ? hit->gameObject : PressedThroughTile(ray);

@@ -61,6 +61,10 @@ public:
     Mat4 localToWorldMatrix() const;  // the parent's, times localMatrix()
     Mat4 localMatrix() const;         // the local values alone, as one matrix
     Mat4 worldToLocalMatrix() const;
+    // A number that stays the same while this object's world placement (its local values and
+    // every parent's) is bit for bit unchanged, and is new after any change: values worked out
+    // from the placement can be kept and checked with one comparison.
+    std::uint64_t transformVersion() const { return ValidateTransform(); }
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const;
