@@ -53,6 +53,7 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
     Mat4 parentToWorld(1.0f);
     Vec3 parentOrigin = ray.origin, parentDirection = direction;  // the ray in the parent's space
     float originSize = 0.0f;                                      // how far parentOrigin is from 0
+    bool cull = true;                                             // false where the parent flattens space
     for (BoxCollider* box : Engine::Current().scene().FindObjectsOfType<BoxCollider>(true)) {
         GameObject& object = box->gameObject();
         if (!box->enabled() || !(layerMask & (1 << object.layer))) continue;
@@ -70,22 +71,27 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
                 parentDirection = length > 1e-20f && std::isfinite(length) ? along / length : Vec3(0.0f);
             }
             originSize = std::abs(parentOrigin.x) + std::abs(parentOrigin.y) + std::abs(parentOrigin.z);
+            cull = parentDirection != Vec3(0.0f);
         }
         // A sphere round the box first, in the parent's space (an affine map keeps a line that
         // misses a sphere off the box inside it): most boxes of a board lie off the ray, and the
         // matrices below are the search's dearest part.
         Vec3 half = glm::abs(box->size) * 0.5f;
-        if (parentDirection != Vec3(0.0f)) {
-            Vec3 localCentre = box->center == Vec3(0.0f)
-                                   ? object.localPosition
-                                   : object.localPosition + object.localRotation * (object.localScale * box->center);
-            Vec3 toCentre = localCentre - parentOrigin;
+        if (cull) {
+            const Vec3& at = object.localPosition;
+            const Vec3& scale = object.localScale;
+            float cx = at.x, cy = at.y, cz = at.z;
+            if (box->center != Vec3(0.0f)) {
+                Vec3 c = at + object.localRotation * (scale * box->center);
+                cx = c.x, cy = c.y, cz = c.z;
+            }
+            float dx = cx - parentOrigin.x, dy = cy - parentOrigin.y, dz = cz - parentOrigin.z;
             // Rounding in the parent's space grows with how far from its origin things lie.
-            float slack =
-                1e-4f + 1e-5f * (std::abs(localCentre.x) + std::abs(localCentre.y) + std::abs(localCentre.z) + originSize);
-            float radius = glm::length(object.localScale * half) * 1.001f + slack;
-            float along = glm::dot(toCentre, parentDirection);
-            if (along < -radius || glm::dot(toCentre, toCentre) - along * along > radius * radius) continue;
+            float slack = 1e-4f + 1e-5f * (std::abs(cx) + std::abs(cy) + std::abs(cz) + originSize);
+            float hx = scale.x * half.x, hy = scale.y * half.y, hz = scale.z * half.z;
+            float radius = std::sqrt(hx * hx + hy * hy + hz * hz) * 1.001f + slack;
+            float along = dx * parentDirection.x + dy * parentDirection.y + dz * parentDirection.z;
+            if (along < -radius || dx * dx + dy * dy + dz * dz - along * along > radius * radius) continue;
         }
         if (!object.activeInHierarchy()) continue;
         // Into the box's space: the object's transform with the collider's centre and size.
