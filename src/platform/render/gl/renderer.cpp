@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/gl/renderer_gpu.h"
@@ -240,11 +242,25 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
 // against acne, each shape as its coarser caster where it has one. Only the faces turned away
 // from the light: a closed shape's shadow is the same, and half its triangles are never
 // rasterised (a software renderer's cost); an open shell still casts from its inner side.
+// Kept from an earlier frame while the light's box and every caster stand where they were
+// then (a board at rest, the idle frames).
 void Renderer::DrawShadowCasters(const WorldView& view) {
     Gpu& gpu = *_gpu;
+    _stats.shadowTexels = view.fit.texels;
+    std::vector<float> drawn(glm::value_ptr(view.fit.viewProj), glm::value_ptr(view.fit.viewProj) + 16);
+    drawn.push_back(static_cast<float>(view.fit.texels));
+    for (std::size_t k = 0; k < view.kinds; ++k) {
+        if (!gpu.meshCasts[k]) continue;
+        drawn.push_back(static_cast<float>(gpu.list.casterCount[k]));
+        for (std::size_t i = 0; i < gpu.list.casterCount[k]; ++i) {
+            const float* m = glm::value_ptr(gpu.list.meshes[k][i].model);
+            drawn.insert(drawn.end(), m, m + 16);
+        }
+    }
+    if (drawn == gpu.shadowDrawn) return;
+    gpu.shadowDrawn = std::move(drawn);
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
     glViewport(0, 0, view.fit.texels, view.fit.texels);
-    _stats.shadowTexels = view.fit.texels;
     int cleared = std::min(_settings.shadowMapSize, view.fit.texels + kShadowBorder);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, cleared, cleared);
@@ -297,6 +313,7 @@ void Renderer::SetLighting(Program& p, const WorldView& view) {
 void Renderer::DrawOpaque(const WorldView& view) {
     Gpu& gpu = *_gpu;
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);

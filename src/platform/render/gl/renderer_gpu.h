@@ -184,6 +184,9 @@ struct Renderer::Gpu {
         bool inOutput = false;
     } frame;
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
+    // What the shadow map holds: the light's transform and each kind's caster transforms, so
+    // a frame whose casters all stand still keeps it instead of drawing it again.
+    std::vector<float> shadowDrawn;
     std::deque<Program> mesh;
     Program shadow, sprite, sky, line, text, particle, ui, smooth, present;
     int samples = 0;  // what the frame is drawn with
