@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include "app/frame_pacer.h"
 #include "app/options.h"
@@ -40,6 +41,12 @@ namespace {
 using namespace engine;
 using namespace quayside;
 using WallClock = std::chrono::steady_clock;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -137,8 +144,8 @@ int main(int argc, char** argv) {
     draw = true;
     std::vector<double> milliseconds;
     double drawCalls = 0.0;
-    int meshes = 0, quads = 0;
-    double cpuStart = ProcessCpuSeconds();
+    int meshes = 0, quads = 0, triangles = 0, shadowTriangles = 0;
+    double cpuStart = ProcessCpuSeconds(), mainStart = ThreadCpuSeconds();
     for (int i = 0; i < frames; ++i) {
         float phase = static_cast<float>(i) * 0.05f;
         Vec2 at = centre + Vec2(std::cos(phase), std::sin(phase)) * (0.18f * static_cast<float>(width));
@@ -152,9 +159,12 @@ int main(int argc, char** argv) {
         milliseconds.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - start).count());
         drawCalls += renderer.lastDrawCalls();
         meshes = std::max(meshes, renderer.lastStats().meshInstances);
+        triangles = std::max(triangles, renderer.lastStats().triangles);
+        shadowTriangles = std::max(shadowTriangles, renderer.lastStats().shadowTriangles);
         quads = std::max(quads, renderer.lastStats().uiQuads);
     }
     double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames;
+    double mainPerFrame = (ThreadCpuSeconds() - mainStart) * 1000.0 / frames;
 
     // Overdraw: the fragments each pass writes, over a few frames of the same play.
     renderer.settings().countFragments = true;
@@ -228,7 +238,10 @@ int main(int argc, char** argv) {
     std::printf("  median %.2f ms, p95 %.2f ms, p99 %.2f ms over %d frames; %.1f draw calls per frame "
                 "(%d mesh instances, %d interface quads)\n",
                 stats.p50, stats.p95, stats.p99, stats.frames, stats.drawCalls, meshes, quads);
-    std::printf("  %.2f ms of CPU time per frame, all threads; %.0f ms to start the renderer\n", cpuPerFrame, startMs);
+    std::printf("  %d triangles in the scene and %d in the shadow map a frame, before culling\n", triangles, shadowTriangles);
+    std::printf("  %.2f ms of CPU time per frame, all threads; %.2f ms of it the main thread's (the game and the "
+                "renderer's serial part); %.0f ms to start the renderer\n",
+                cpuPerFrame, mainPerFrame, startMs);
     double medianRatio = stats.p50 / std::max(floor.p50, 1e-6), p99Ratio = stats.p99 / std::max(floor.p50, 1e-6);
     std::printf("  empty-frame floor (clear and swap, %d x %d, baseline) median %.2f ms, p99 %.2f ms\n", width, height,
                 floor.p50, floor.p99);

@@ -37,6 +37,24 @@ TEST(MeshBuilder, VolumesMatchTheShapesTheyStandFor) {
     EXPECT_NEAR(SignedVolume(BuildMesh(MeshKind::Capsule)), kPi * r * r * (1.0f - 2.0f * r) + 4.0f / 3.0f * kPi * r * r * r, 0.01f);
 }
 
+// The shadow map's coarser casters: closed (a caster drawn by its faces turned from the light
+// must have them all), far fewer triangles, and the same solid within a few percent of its
+// size, so the shadow keeps its outline.
+TEST(MeshBuilder, CastersAreCoarserClosedSolidsOfTheSameBounds) {
+    EXPECT_TRUE(engine::gl::BuildCasterMesh(MeshKind::Box).indices.empty()) << "coarse already";
+    for (MeshKind kind : kAllKinds) {
+        if (kind == MeshKind::Box) continue;
+        SCOPED_TRACE(static_cast<int>(kind));
+        MeshData fine = BuildMesh(kind), coarse = engine::gl::BuildCasterMesh(kind);
+        ExpectWellFormed(coarse);
+        ExpectClosedAndOutward(coarse);
+        EXPECT_LT(coarse.indices.size() * 2, fine.indices.size());
+        Bounds a = BoundsOf(fine), b = BoundsOf(coarse);
+        EXPECT_LT(glm::length(a.lo - b.lo) + glm::length(a.hi - b.hi), 0.02f);
+        EXPECT_NEAR(SignedVolume(coarse), SignedVolume(fine), 0.05f * SignedVolume(fine));
+    }
+}
+
 TEST(MeshBuilder, FlatShapesLieTheWayTheGamePlacesThem) {
     Bounds tile = BoundsOf(BuildMesh(MeshKind::Tile));
     EXPECT_NEAR(tile.hi.y - tile.lo.y, 0.1f, 1e-4f);

@@ -166,16 +166,20 @@ TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
     EXPECT_EQ(renderer->lastStats().meshInstances, 100 + 3 + 18 + 2);
     EXPECT_EQ(renderer->lastStats().sprites, 100);
     EXPECT_LE(renderer->lastDrawCalls(), 50);
-    // Drawing twice changes nothing: the renderer only reads the scene.
+    // Drawing twice changes nothing: the renderer only reads the scene. The second frame's
+    // casters stand where they were, so it keeps the shadow map rather than drawing it again.
     int first = renderer->lastDrawCalls();
+    EXPECT_GT(renderer->lastStats().shadowCasters, 0);
     Draw();
-    EXPECT_EQ(renderer->lastDrawCalls(), first);
+    EXPECT_EQ(renderer->lastStats().meshInstances, 100 + 3 + 18 + 2);
+    EXPECT_EQ(renderer->lastStats().shadowCasters, 0);
+    EXPECT_LT(renderer->lastDrawCalls(), first);
 }
 
 TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
     AddCamera();
     AddShape(look::kQuay, &stone, {0, -0.5f, 0}, {12, 1, 12});
-    AddShape(MeshKind::Box, &red, {0, 1.0f, 0}, {1, 2, 1});
+    MeshRenderer* box = AddShape(MeshKind::Box, &red, {0, 1.0f, 0}, {1, 2, 1});
     Vec3 toSun = glm::normalize(renderer->settings().lightDirection);
     // From the box's middle height away from the sun down to the floor: in its shadow.
     Vec3 shaded = Vec3(0, 1.0f, 0) - toSun * (1.0f / toSun.y);
@@ -187,6 +191,16 @@ TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
     EXPECT_LT(dark, bright - 25.0f) << "shadowed " << dark << " lit " << bright;
     // Light enough to stay friendly: a shadow is a shade, not a hole.
     EXPECT_GT(dark, 0.4f * bright);
+
+    // The shadow map is kept only while its casters stand still: moved, the box's shadow goes
+    // with it, and stays there on the frames after.
+    box->gameObject().localPosition = {3.0f, 1.0f, 0.0f};
+    Vec2 moved = ScreenOf({shaded.x + 3.0f, 0.0f, shaded.z});
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame g = Draw();
+        EXPECT_GT(Brightness(g.At(static_cast<int>(s.x), static_cast<int>(s.y))), bright - 25.0f) << "frame " << frame;
+        EXPECT_LT(Brightness(g.At(static_cast<int>(moved.x), static_cast<int>(moved.y))), bright - 25.0f) << "frame " << frame;
+    }
 }
 
 // A sea filling the view hides the sky, which is then not drawn at all; once the camera

@@ -147,4 +147,18 @@ MeshData BuildMesh(MeshKind kind) {
     return mesh;
 }
 
+MeshData BuildCasterMesh(MeshKind kind) {
+    MeshData mesh;
+    MeshBuilder b(mesh);
+    switch (kind) {
+        case MeshKind::Box: break;
+        case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, 1, 1); break;
+        case MeshKind::Tile: AddSlab(b, {0.5f, 0.05f, 0.5f}, 0.17f, 0.035f, 2, 1); break;
+        case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, 4, 1); break;
+        case MeshKind::Sphere: AddSphere(b, 0.5f, 20, 10); break;
+        case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, 3, 3); break;
+    }
+    return mesh;
+}
+
 }  // namespace engine::gl

@@ -38,6 +38,10 @@ struct MeshData {
 
 // A built-in shape (kind below kBuiltInMeshCount; others come empty).
 MeshData BuildMesh(MeshKind kind);
+// The same shape coarser, for the shadow map only: a shadow's soft edge a few texels long
+// does not show the difference, and the light's pass sets up every caster triangle on a
+// software renderer's one thread. Empty where the shape is as coarse already (the box).
+MeshData BuildCasterMesh(MeshKind kind);
 
 inline constexpr float kPi = 3.14159265358979f;
 

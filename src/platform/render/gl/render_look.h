@@ -37,6 +37,8 @@ struct MeshLook {
     // Casts, but the shadow map is sized to the other casters: a ground slab's shadow matters
     // only where it falls on what stands on or beside it.
     bool ground = false;
+    // Optional: a coarser shape of the same outline that the shadow map draws instead.
+    MeshData casterMesh{};
 };
 
 // An interface icon, painted once into the icon atlas.

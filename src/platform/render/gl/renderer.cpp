@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/gl/renderer_gpu.h"
@@ -132,12 +134,42 @@ void CasterBounds(const DrawList& list, std::size_t kinds, const std::vector<boo
     }
 }
 
+// How far a look's vertex stage may move a vertex (the sea's swells lift it a tenth of that),
+// in world units: what the view's tests allow for.
+constexpr float kLookVertexReach = 1.0f;
+
+// A clustered shape drawn once: its index buffer reordered with the clusters the view can
+// show first, only when that set changes (the camera rests most of the time); returns the
+// indices to draw. Several instances draw every cluster.
+GLsizei ClustersInView(MeshBuffers& b, const std::vector<MeshInstance>& instances, const Mat4& viewProj) {
+    if (b.clusters.empty() || instances.size() != 1) return b.indexCount;
+    std::vector<bool> inView(b.clusters.size());
+    for (std::size_t c = 0; c < b.clusters.size(); ++c) {
+        inView[c] = ClusterInView(b.clusters[c], instances.front().model, viewProj, kLookVertexReach);
+    }
+    if (inView == b.inView) return b.inViewCount;
+    std::vector<std::uint32_t> ordered;
+    ordered.reserve(b.indices.size());
+    for (bool first : {true, false}) {
+        for (std::size_t c = 0; c < b.clusters.size(); ++c) {
+            if (inView[c] != first) continue;
+            auto begin = b.indices.begin() + b.clusters[c].firstIndex;
+            ordered.insert(ordered.end(), begin, begin + b.clusters[c].indexCount);
+        }
+        if (first) b.inViewCount = static_cast<GLsizei>(ordered.size());
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);  // the bound vertex array's own
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ordered.size() * sizeof(std::uint32_t)), ordered.data());
+    b.inView = std::move(inView);
+    return b.inViewCount;
+}
+
 // Whether the background's flat shapes (a sea plane under everything) fill the whole view, so
 // a sky would only be drawn to be hidden: each screen corner's ray meets the same shape inside
 // its edges, short of the far plane. The screen maps onto the plane as a convex quad, so its
 // corners decide. A world unit of margin keeps to what a look's vertex stage may lift or lower.
 bool BackgroundFillsView(const DrawList& list, const std::vector<bool>& fillsSquare, std::size_t kinds, const Mat4& viewProj) {
-    constexpr float kMargin = 1.0f;
+    constexpr float kMargin = kLookVertexReach;
     Mat4 inverse = glm::inverse(viewProj);
     std::array<Vec3, 4> nearPoints, farPoints;
     for (int c = 0; c < 4; ++c) {
@@ -207,14 +239,28 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera, double second
 }
 
 // Into the corner of the map the board needs (with a border for the filter), pushed back
-// against acne. Only the faces turned away from the light: a closed shape's shadow is the
-// same, and half its triangles are never rasterised (a software renderer's cost); an open
-// shell still casts from its inner side.
+// against acne, each shape as its coarser caster where it has one. Only the faces turned away
+// from the light: a closed shape's shadow is the same, and half its triangles are never
+// rasterised (a software renderer's cost); an open shell still casts from its inner side.
+// Kept from an earlier frame while the light's box and every caster stand where they were
+// then (a board at rest, the idle frames).
 void Renderer::DrawShadowCasters(const WorldView& view) {
     Gpu& gpu = *_gpu;
+    _stats.shadowTexels = view.fit.texels;
+    std::vector<float> drawn(glm::value_ptr(view.fit.viewProj), glm::value_ptr(view.fit.viewProj) + 16);
+    drawn.push_back(static_cast<float>(view.fit.texels));
+    for (std::size_t k = 0; k < view.kinds; ++k) {
+        if (!gpu.meshCasts[k]) continue;
+        drawn.push_back(static_cast<float>(gpu.list.casterCount[k]));
+        for (std::size_t i = 0; i < gpu.list.casterCount[k]; ++i) {
+            const float* m = glm::value_ptr(gpu.list.meshes[k][i].model);
+            drawn.insert(drawn.end(), m, m + 16);
+        }
+    }
+    if (drawn == gpu.shadowDrawn) return;
+    gpu.shadowDrawn = std::move(drawn);
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
     glViewport(0, 0, view.fit.texels, view.fit.texels);
-    _stats.shadowTexels = view.fit.texels;
     int cleared = std::min(_settings.shadowMapSize, view.fit.texels + kShadowBorder);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, cleared, cleared);
@@ -233,11 +279,12 @@ void Renderer::DrawShadowCasters(const WorldView& view) {
     for (std::size_t k = 0; k < view.kinds; ++k) {
         auto count = static_cast<GLsizei>(gpu.list.casterCount[k]);
         if (count == 0 || !gpu.meshCasts[k]) continue;
-        const MeshBuffers& b = gpu.meshes[k];
+        const MeshBuffers& b = gpu.casters[k].vao ? gpu.casters[k] : gpu.meshes[k];
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++_stats.drawCalls;
         _stats.shadowCasters += count;
+        _stats.shadowTriangles += b.indexCount / 3 * count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -266,6 +313,7 @@ void Renderer::SetLighting(Program& p, const WorldView& view) {
 void Renderer::DrawOpaque(const WorldView& view) {
     Gpu& gpu = *_gpu;
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
@@ -280,11 +328,13 @@ void Renderer::DrawOpaque(const WorldView& view) {
         } else {
             gpu.mesh[surface].Use();
         }
-        const MeshBuffers& b = gpu.meshes[k];
+        MeshBuffers& b = gpu.meshes[k];
         glBindVertexArray(b.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
+        GLsizei indices = ClustersInView(b, instances, view.viewProj);
+        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
         ++_stats.drawCalls;
         _stats.meshInstances += static_cast<int>(instances.size());
+        _stats.triangles += indices / 3 * static_cast<int>(instances.size());
     }
 }
 

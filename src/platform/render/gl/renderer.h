@@ -63,6 +63,8 @@ struct RenderStats {
     int particles = 0;
     int uiQuads = 0;
     int shadowTexels = 0;  // the side of the shadow map's corner the board needed
+    int triangles = 0;        // of the shapes drawn into the scene, before culling
+    int shadowTriangles = 0;  // of the casters drawn into the shadow map, before culling
     // Fragments each pass wrote (samples with multisampling), when counted.
     std::array<std::uint64_t, static_cast<std::size_t>(RenderPass::Count)> fragments{};
 };

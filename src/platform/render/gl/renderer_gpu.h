@@ -14,6 +14,7 @@
 #include "platform/render/gl/gl_compat.h"
 #include "platform/render/gl/icon_atlas.h"
 #include "platform/render/gl/mesh_builder.h"
+#include "platform/render/gl/mesh_clusters.h"
 #include "platform/render/gl/overlay.h"
 #include "platform/render/gl/render_target.h"
 #include "platform/render/gl/renderer.h"
@@ -40,6 +41,12 @@ inline bool IsSoftwareRenderer() {
 struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     GLsizei indexCount = 0;
+    // A clustered shape (mesh_clusters.h) keeps its indices, so the index buffer can be
+    // reordered with the clusters in view first: a view draws that prefix, the shadow map all.
+    std::vector<MeshCluster> clusters;
+    std::vector<std::uint32_t> indices;
+    std::vector<bool> inView;  // the clusters the index buffer now puts first
+    GLsizei inViewCount = 0;
 };
 
 inline const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -57,6 +64,7 @@ inline void Bind(GLuint buffer, Layout layout, GLsizei stride, bool perInstance)
 
 inline MeshBuffers Upload(const MeshData& mesh) {
     MeshBuffers b;
+    b.inViewCount = static_cast<GLsizei>(mesh.indices.size());
     glGenVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
     glGenBuffers(1, &b.vbo);
@@ -150,6 +158,9 @@ private:
 struct Renderer::Gpu {
     // Per MeshKind: the built-in shapes, then the look's.
     std::vector<MeshBuffers> meshes;
+    // Per MeshKind, what the shadow map draws where it is coarser (MeshBuilder's
+    // BuildCasterMesh, MeshLook::casterMesh), reading the shape's own instances; else no vao.
+    std::vector<MeshBuffers> casters;
     std::vector<std::size_t> meshProgram;  // into `mesh`: 0 the plain surface, 1 + the look's surface
     std::vector<bool> meshCasts;
     std::vector<bool> meshSizesShadows;  // its casters count for the shadow map's size
@@ -173,6 +184,9 @@ struct Renderer::Gpu {
         bool inOutput = false;
     } frame;
     GLuint shadowFbo = 0, shadowMap = 0, atlas = 0;
+    // What the shadow map holds: the light's transform and each kind's caster transforms, so
+    // a frame whose casters all stand still keeps it instead of drawing it again.
+    std::vector<float> shadowDrawn;
     std::deque<Program> mesh;
     Program shadow, sprite, sky, line, text, particle, ui, smooth, present;
     int samples = 0;  // what the frame is drawn with
@@ -186,6 +200,7 @@ struct Renderer::Gpu {
 
     ~Gpu() {
         for (auto& m : meshes) Release(m);
+        for (auto& m : casters) Release(m);
         Release(spriteQuad);
         GLuint arrays[] = {emptyVao, overlayVao, particleVao, uiVao};
         glDeleteVertexArrays(4, arrays);

@@ -53,9 +53,23 @@ bool FillsUnitSquare(const MeshData& mesh) {
 
 // The built-in shapes, the look's, and the sprites' quad, each with its instance buffer.
 void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
-    auto addMesh = [&](const MeshData& data, int surface, bool casts, bool ground) {
-        MeshBuffers& b = gpu.meshes.emplace_back(Upload(data));
+    auto addMesh = [&](const MeshData& data, const MeshData& caster, int surface, bool casts, bool ground) {
+        MeshData ordered = data;
+        std::vector<MeshCluster> clusters = ClusterMesh(ordered);
+        MeshBuffers& b = gpu.meshes.emplace_back(Upload(ordered));
+        if (!clusters.empty()) {
+            b.clusters = std::move(clusters);
+            b.indices = std::move(ordered.indices);
+            b.inView.assign(b.clusters.size(), true);
+        }
         Bind(b.instances, kMeshInstanceLayout, sizeof(MeshInstance), true);
+        MeshBuffers& coarse = gpu.casters.emplace_back();
+        if (casts && !caster.indices.empty()) {
+            coarse = Upload(caster);
+            glDeleteBuffers(1, &coarse.instances);
+            coarse.instances = 0;  // the shape's own, which its draws fill
+            Bind(b.instances, kMeshInstanceLayout, sizeof(MeshInstance), true);
+        }
         bool known = surface >= 0 && static_cast<std::size_t>(surface) < look.surfaces.size();
         gpu.meshProgram.push_back(known ? static_cast<std::size_t>(surface) + 1 : 0);
         gpu.meshCasts.push_back(casts);
@@ -63,11 +77,11 @@ void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
         gpu.meshFillsSquare.push_back(FillsUnitSquare(data));
     };
     for (int k = 0; k < kBuiltInMeshCount; ++k) {
-        addMesh(BuildMesh(static_cast<MeshKind>(k)), -1, true, false);
+        addMesh(BuildMesh(static_cast<MeshKind>(k)), BuildCasterMesh(static_cast<MeshKind>(k)), -1, true, false);
         gpu.meshFillsSquare.back() = false;  // only a look's background shapes
     }
     for (const MeshLook& mesh : look.meshes) {
-        addMesh(mesh.mesh, mesh.surface, mesh.castsShadows, mesh.ground);
+        addMesh(mesh.mesh, mesh.casterMesh, mesh.surface, mesh.castsShadows, mesh.ground);
         gpu.meshFillsSquare.back() = gpu.meshFillsSquare.back() && mesh.background;
     }
     for (std::size_t k = 0; k < gpu.meshes.size(); ++k) gpu.drawOrder.push_back(k);
@@ -150,7 +164,7 @@ bool Renderer::Init(std::string& error) {
     gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
     if (_settings.shadowMapSize <= 0) _settings.shadowMapSize = IsSoftwareRenderer() ? 768 : 1024;
     UploadShapes(*gpu, _look);
-    for (MeshLook& mesh : _look.meshes) mesh.mesh = {};  // uploaded: the driver holds them now
+    for (MeshLook& mesh : _look.meshes) mesh.mesh = mesh.casterMesh = {};  // uploaded: the driver holds them now
     InitOverlays(*gpu);
     if (!CreateShadowMap(*gpu, _settings.shadowMapSize, error)) return false;
     LoadFont(*gpu, _settings.cacheFolder);
