@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -162,6 +163,48 @@ TEST_F(KeptStateTest, StepsRunInCreationOrderOnlyForComponentsThatHaveThem) {
     EXPECT_EQ(lateUpdates, 4);  // its last frame, then gone
     EXPECT_EQ(secondLateUpdates, 2);
     EXPECT_EQ(probe->updates, 6);
+}
+
+// Notes its name on each of its steps: which ran, and in what order.
+class StepNoter : public Component {
+public:
+    StepNoter(std::string* notes, char name) : _notes(notes), _name(name) {}
+
+protected:
+    void FixedUpdate() override { *_notes += static_cast<char>(_name - 'a' + 'A'); }
+    void Update() override { *_notes += _name; }
+    void LateUpdate() override { *_notes += '.'; }
+
+private:
+    std::string* _notes;
+    char _name;
+};
+
+// The steps list a component only from its start: one whose object was hidden when it was made,
+// or which was switched off, still takes its place among the others, by creation, once it starts.
+TEST_F(KeptStateTest, AComponentThatStartsLateTakesItsCreationPlaceInEveryStep) {
+    std::string notes;
+    const double oneFixedStep = clock().fixedDeltaTime;
+    GameObject* a = scene().CreateObject("a");
+    GameObject* hidden = scene().CreateObject("hidden");
+    hidden->SetActive(false);
+    a->AddComponent<StepNoter>(&notes, 'a');
+    hidden->AddComponent<StepNoter>(&notes, 'b');
+    auto* off = scene().CreateObject("c")->AddComponent<StepNoter>(&notes, 'c');
+    off->SetEnabled(false);
+    scene().CreateObject("d")->AddComponent<StepNoter>(&notes, 'd');
+    Frames(1, oneFixedStep);
+    EXPECT_EQ(notes, "ADad..");
+    notes.clear();
+    off->SetEnabled(true);
+    Frames(1, oneFixedStep);
+    EXPECT_EQ(notes, "ACDacd...");
+    notes.clear();
+    hidden->SetActive(true);
+    scene().Destroy(a);  // removed at the end of this frame, leaving a gap the next start fills
+    scene().CreateObject("e")->AddComponent<StepNoter>(&notes, 'e');
+    Frames(2, oneFixedStep);
+    EXPECT_EQ(notes, "ABCDEabcde.....BCDEbcde....");
 }
 
 // A component seen through a base class and through an interface beside Component.
