@@ -125,7 +125,7 @@ void IdleFidget::LateUpdate() {
     float sway = std::sin(kTau * (t / swayPeriod + _phase));
     // Weight from foot to foot: a lean to one side and back, eased at the turns.
     gameObject().localRotation = _restRotation * Euler(0.0f, 0.0f, swayDegrees * sway * std::abs(sway));
-    float cycle = std::fmod(t + _phase * blinkEvery, blinkEvery + _phase);
+    float cycle = Fmod(t + _phase * blinkEvery, blinkEvery + _phase);
     float open = cycle < blinkSeconds ? 0.15f : 1.0f;
     for (std::size_t i = 0; i < eyes.size() && i < _eyeSizes.size(); ++i) {
         if (SpriteRenderer* eye = eyes[i].Get()) eye->size = {_eyeSizes[i].x, _eyeSizes[i].y * open};

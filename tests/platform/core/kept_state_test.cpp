@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,31 @@ TEST(KeptMath, EulerWithZeroTurnsIsTheGeneralProductBitForBit) {
                 EXPECT_TRUE(SameBits(Euler(x, y, z), general)) << x << " " << y << " " << z;
             }
         }
+    }
+}
+
+TEST(KeptMath, FmodIsTheLibrarysRemainderBitForBit) {
+    const float divisors[] = {3.7f, 1.0f, 0.1f, 360.0f, 1e-30f, 7e5f, 1.5e-42f, 0.0f, -2.5f,
+                              std::numeric_limits<float>::infinity(), std::nanf("")};
+    std::vector<float> dividends{0.0f, -0.0f, 1e-40f, 0.3f, 2829.333f, 16777215.0f, 3e38f, -5.5f,
+                                 std::numeric_limits<float>::infinity(), std::nanf("")};
+    for (float y : divisors) {
+        // Around whole multiples, where a rounded quotient lands on the next whole number.
+        for (float k : {1.0f, 2.0f, 3.0f, 764.0f, 1e6f, 16777215.0f, 16777216.0f, 3e7f}) {
+            float x = k * y;
+            for (int step = 0; step < 4; ++step) {
+                dividends.push_back(x);
+                dividends.push_back(std::nextafter(x, 0.0f));
+                x = std::nextafter(x, std::numeric_limits<float>::infinity());
+            }
+        }
+    }
+    for (float y : divisors) {
+        for (float x : dividends) EXPECT_TRUE(SameBits(Fmod(x, y), std::fmod(x, y))) << x << " mod " << y;
+    }
+    for (int i = 0; i < 20000; ++i) {  // the idle blink's clock: a growing time over a few seconds' cycle
+        float t = static_cast<float>(i) * 0.0166667f + 0.37f * 4.0f;
+        EXPECT_TRUE(SameBits(Fmod(t, 4.37f), std::fmod(t, 4.37f))) << t;
     }
 }
 
