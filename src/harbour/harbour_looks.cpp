@@ -83,8 +83,22 @@ void RideAlong::LateUpdate() {
     _seated += Time::deltaTime();
     float weight = easeInSeconds > 0.0f ? std::min(_seated / easeInSeconds, 1.0f) : 1.0f;
     // The swell in the boat's space, brought into the passenger's own: seat, then passenger.
-    Mat4 seat = seatParent->localMatrix() * passenger->localMatrix();
-    Mat4 ride = glm::inverse(seat) * swell->Sway() * seat;
+    SeatInputs inputs{seatParent->localPosition, passenger->localPosition, seatParent->localRotation,
+                      passenger->localRotation,  seatParent->localScale,   passenger->localScale};
+    // Compared bit for bit: the kept matrices are used only where making them again gives the same.
+    auto bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    bool same = _seatKept && bits(inputs.seatPosition, _seatInputs.seatPosition) &&
+                bits(inputs.passengerPosition, _seatInputs.passengerPosition) &&
+                bits(inputs.seatRotation, _seatInputs.seatRotation) &&
+                bits(inputs.passengerRotation, _seatInputs.passengerRotation) &&
+                bits(inputs.seatScale, _seatInputs.seatScale) && bits(inputs.passengerScale, _seatInputs.passengerScale);
+    if (!same) {
+        _seat = seatParent->localMatrix() * passenger->localMatrix();
+        _seatInverse = glm::inverse(_seat);
+        _seatInputs = inputs;
+        _seatKept = true;
+    }
+    Mat4 ride = _seatInverse * swell->Sway() * _seat;
     o.localPosition = weight * Vec3(ride[3]);
     o.localRotation = glm::slerp(Quat(1.0f, 0.0f, 0.0f, 0.0f), glm::normalize(glm::quat_cast(glm::mat3(ride))), weight);
 }
@@ -125,7 +139,7 @@ void IdleFidget::LateUpdate() {
     float sway = std::sin(kTau * (t / swayPeriod + _phase));
     // Weight from foot to foot: a lean to one side and back, eased at the turns.
     gameObject().localRotation = _restRotation * Euler(0.0f, 0.0f, swayDegrees * sway * std::abs(sway));
-    float cycle = std::fmod(t + _phase * blinkEvery, blinkEvery + _phase);
+    float cycle = Fmod(t + _phase * blinkEvery, blinkEvery + _phase);
     float open = cycle < blinkSeconds ? 0.15f : 1.0f;
     for (std::size_t i = 0; i < eyes.size() && i < _eyeSizes.size(); ++i) {
         if (SpriteRenderer* eye = eyes[i].Get()) eye->size = {_eyeSizes[i].x, _eyeSizes[i].y * open};

@@ -68,6 +68,16 @@ private:
     Ref<GameObject> _seatParent;
     Ref<Bobbing> _swell;
     float _seated = 0.0f;  // seconds on the present seat
+    // The seat's matrix and its inverse with the local values they were made from: a seated
+    // passenger stays put while the swell moves, so they are made again only when those move.
+    struct SeatInputs {
+        Vec3 seatPosition, passengerPosition;
+        Quat seatRotation, passengerRotation;
+        Vec3 seatScale, passengerScale;
+    };
+    SeatInputs _seatInputs{};
+    Mat4 _seat{1.0f}, _seatInverse{1.0f};
+    bool _seatKept = false;
 };
 
 // A waiting passenger's step forward in the queue, eased: its visual grandchild leads or trails the

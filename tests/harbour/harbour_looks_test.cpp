@@ -35,6 +35,16 @@ TEST_F(HarbourLooksTest, ASeatedPassengersBodyRidesItsBoatsSwell) {
     }
     EXPECT_GT(highest - lowest, 0.02f);  // it does move
     ExpectNear(passenger->localPosition, kBoatSeatLocalPositions[1], 1e-6f);  // the seat holds still
+
+    // Moved to another seat, and the boat turned: the body rides the swell from there at once.
+    passenger->localPosition = kBoatSeatLocalPositions[2];
+    seatParent->localRotation = Euler(0.0f, 12.0f, 0.0f);
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        Vec3 seatInBoat = Vec3(glm::inverse(boat->localToWorldMatrix()) * Vec4(passenger->position(), 1.0f));
+        Vec3 expected = boat->TransformPoint(Vec3(floating->localMatrix() * Vec4(seatInBoat, 1.0f)));
+        ExpectNear(ride->position(), expected, 1e-4f);
+    }
 }
 
 TEST_F(HarbourLooksTest, AQueueStepIsEasedInItsLooksButEvenInPlay) {

@@ -99,6 +99,7 @@ private:
     GameObject* _gameObject = nullptr;
     mutable std::uint32_t _classNumber = 0;  // 0 until first asked for
     std::int32_t _behaviourSlots[4] = {-1, -1, -1, -1};  // its place in each of the scene's lists
+    std::uint64_t _attachOrder = 0;  // when it was attached, among all the scene's components
     std::uint8_t _emptySteps = 0;  // the per-frame steps found to be the empty defaults
     bool _enabled = true;
     bool _awoken = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -28,7 +29,10 @@ namespace {
 // A turn by +0 degrees about any of the three axes is exactly (1, +0, +0, +0): taken as that,
 // with no sine or cosine, it multiplies into the same bits.
 bool IsPlusZero(float degrees) { return degrees == 0.0f && !std::signbit(degrees); }
-Quat Turn(float degrees, const Vec3& axis) { return IsPlusZero(degrees) ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : AngleAxis(degrees, axis); }
+// The axes are the exact unit vectors, which normalizing gives back bit for bit: not asked again.
+Quat Turn(float degrees, const Vec3& axis) {
+    return IsPlusZero(degrees) ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : glm::angleAxis(degrees * kDeg, axis);
+}
 }  // namespace
 
 Quat Euler(float x, float y, float z) {
@@ -84,6 +88,21 @@ bool Approximately(float a, float b) {
 }
 
 float Repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
+
+float Fmod(float x, float y) {
+    // x - n y is exact in double for n < 2^24 (24 bits of y times 24 of n, and a difference
+    // smaller than y). For float operands the quotient in double lies too far from any whole
+    // number it does not reach to round onto it, so n is the whole quotient; the corrections
+    // after are exact and cost a comparison, should that ever not hold.
+    if (!(x >= 0.0f) || std::signbit(x) || !(y > 0.0f) || !std::isfinite(x) || !std::isfinite(y)) return std::fmod(x, y);
+    double quotient = static_cast<double>(x) / static_cast<double>(y);
+    if (!(quotient < 16777216.0)) return std::fmod(x, y);
+    auto n = static_cast<double>(static_cast<std::int64_t>(quotient));
+    double r = static_cast<double>(x) - n * static_cast<double>(y);
+    if (r < 0.0) r += static_cast<double>(y);
+    if (r >= static_cast<double>(y)) r -= static_cast<double>(y);
+    return static_cast<float>(r);
+}
 
 float DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.0f);

@@ -47,6 +47,10 @@ Quat Slerp(const Quat& a, const Quat& b, float t);
 // |b - a| < max(1e-6 * max(|a|, |b|), 8 * smallest positive float)
 bool Approximately(float a, float b);
 float Repeat(float t, float length);
+// std::fmod(x, y), bit for bit. The remainder is exact, so any way to it gives the same bits:
+// for x >= +0 and y > 0 with a quotient under 2^24, one division in double and a correction,
+// instead of the library's long division; anything else goes to the library.
+float Fmod(float x, float y);
 float DeltaAngle(float current, float target);
 
 // A plane with a normal and a distance from the origin (distance = -dot(normal, point)).

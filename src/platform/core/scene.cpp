@@ -211,15 +211,39 @@ void Scene::RunPendingStarts() {
         Component* c = _pendingStart[i].Get();
         if (!c || c->_started || c->_destroyMarked || !c->isActiveAndEnabled()) continue;
         c->_started = true;
+        _startedToList.emplace_back(c);
         Guard(c, "Start", [&] { c->Start(); });
     }
     _pendingStart.clear();
+    ListStarted();
 }
 
 void Scene::ListBehaviour(Component* component) {
-    for (int list = 0; list < kListCount; ++list) {
-        component->_behaviourSlots[list] = static_cast<std::int32_t>(_behaviours[list].size());
-        _behaviours[list].push_back(component);
+    component->_attachOrder = ++_attachCount;
+    component->_behaviourSlots[kAllList] = static_cast<std::int32_t>(_behaviours[kAllList].size());
+    _behaviours[kAllList].push_back(component);
+}
+
+void Scene::ListStarted() {
+    std::vector<Component*> started;
+    for (const Ref<Component>& ref : _startedToList) {
+        if (Component* c = ref.Get()) started.push_back(c);
+    }
+    _startedToList.clear();
+    if (started.empty()) return;
+    auto attachedBefore = [](const Component* a, const Component* b) { return a->_attachOrder < b->_attachOrder; };
+    std::sort(started.begin(), started.end(), attachedBefore);
+    CompactBehaviourLists();  // no holes, so every entry has its order to merge by
+    for (int list = kFixedUpdateList; list < kListCount; ++list) {
+        std::vector<Component*>& items = _behaviours[list];
+        auto old = static_cast<std::ptrdiff_t>(items.size());
+        // Usually the newest components, which go last and move nothing.
+        auto from = std::upper_bound(items.begin(), items.end(), started.front(), attachedBefore) - items.begin();
+        items.insert(items.end(), started.begin(), started.end());
+        std::inplace_merge(items.begin() + from, items.begin() + old, items.end(), attachedBefore);
+        for (auto i = static_cast<std::size_t>(from); i < items.size(); ++i) {
+            items[i]->_behaviourSlots[list] = static_cast<std::int32_t>(i);
+        }
     }
 }
 
@@ -249,7 +273,7 @@ void Scene::CompactBehaviourLists() {
 namespace {
 template <class F>
 void ForEachRunning(const std::vector<Component*>& behaviours, F&& step) {
-    // Components added during the pass wait for the next frame (they have not started).
+    // Components join the lists only between passes, when they start; the count guards it.
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = behaviours[i];
@@ -261,7 +285,7 @@ void ForEachRunning(const std::vector<Component*>& behaviours, F&& step) {
 template <class Call>
 void Scene::RunStep(int list, const char* name, std::uint8_t step, Call call) {
     ForEachRunning(_behaviours[list], [&](Component* c) {
-        if (!c->_started || !c->_enabled || !c->_gameObject->_activeInHierarchy) return;
+        if (!c->_enabled || !c->_gameObject->_activeInHierarchy) return;
         Guard(c, name, [&] { call(c); });
         if (c->_emptySteps & step) UnlistBehaviour(c, list);
     });
@@ -469,6 +493,7 @@ void Scene::DestroyAll() {
     FlushDestroyed();
     _delayedDestroys.clear();
     _pendingStart.clear();
+    _startedToList.clear();
     _tearingDown = false;
 }
 

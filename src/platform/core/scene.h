@@ -85,10 +85,13 @@ private:
     friend class Component;
 
     static void LogStepError(const Component* component, const char* step, const std::exception& error);
-    // The components in creation order: every one, then for each per-frame step those not yet
-    // known to have the empty default step. Null where removed until the end of the frame.
+    // The components in creation order: every one, then for each per-frame step those started
+    // and not yet known to have the empty default step. Null where removed until the end of
+    // the frame. A component joins the per-frame lists when it starts, as most never do while
+    // their objects stay hidden (panels, spare faces, effects) and passing them costs a frame.
     enum BehaviourList : std::uint8_t { kAllList, kFixedUpdateList, kUpdateList, kLateUpdateList, kListCount };
     void ListBehaviour(Component* component);
+    void ListStarted();  // the components started since, merged into the per-frame lists
     void UnlistBehaviour(Component* component, int list);
     void CompactBehaviourLists();
     // Calls one per-frame step on every started, active and enabled component of its list, in
@@ -141,6 +144,8 @@ private:
     std::vector<Component*> _behaviours[kListCount];
     bool _behaviourHoles[kListCount] = {};
     std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<Component>> _startedToList;
+    std::uint64_t _attachCount = 0;
     std::vector<Ref<GameObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
     std::vector<DelayedDestroy> _delayedDestroys;

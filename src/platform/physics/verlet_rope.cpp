@@ -41,27 +41,41 @@ void VerletRope::FixedUpdate() {
     }
     Vec3 pa = a->position(), pb = b->position();
     float segment = glm::distance(pa, pb) * slack / float(_now.size() - 1);
-    for (int pass = 0; pass < iterations; ++pass) {
-        _now.front() = pa;
-        _now.back() = pb;
-        for (std::size_t i = 0; i + 1 < _now.size(); ++i) {
-            Vec3 d = _now[i + 1] - _now[i];
-            float length = glm::length(d);
-            if (length <= 1e-6f) continue;
-            Vec3 change = d * ((length - segment) / length);
-            bool pinnedA = i == 0, pinnedB = i + 2 == _now.size();
-            if (pinnedA && !pinnedB) {
-                _now[i + 1] -= change;
-            } else if (pinnedB && !pinnedA) {
-                _now[i] += change;
-            } else if (!pinnedA && !pinnedB) {
-                _now[i] += change * 0.5f;
-                _now[i + 1] -= change * 0.5f;
+    // Each pass pulls segment i to length, from the first to the last (points i and i + 1).
+    // The segments are not visited pass by pass but on a wavefront, segment i of pass p at
+    // step i + 2p: segment i of a pass then still comes after segment i - 1 of its own pass
+    // and after segment i + 1 of the pass before, as it does pass by pass, and the segments of
+    // one step share no point. So every point sees the same changes in the same order (the
+    // same bits), while the processor works on several passes at once instead of waiting on
+    // one square root and division after another. The ends are pinned: no segment moves them.
+    _now.front() = pa;
+    _now.back() = pb;
+    const auto n = static_cast<int>(_now.size());
+    const int segments = n - 1;
+    auto relax = [&](int i) {
+        auto at = static_cast<std::size_t>(i);
+        Vec3 d = _now[at + 1] - _now[at];
+        float length = glm::length(d);
+        if (length <= 1e-6f) return;
+        Vec3 change = d * ((length - segment) / length);
+        bool pinnedA = i == 0, pinnedB = i + 2 == n;
+        if (pinnedA && !pinnedB) {
+            _now[at + 1] -= change;
+        } else if (pinnedB && !pinnedA) {
+            _now[at] += change;
+        } else if (!pinnedA && !pinnedB) {
+            _now[at] += change * 0.5f;
+            _now[at + 1] -= change * 0.5f;
+        }
+    };
+    if (iterations > 0) {
+        const int steps = segments + 2 * (iterations - 1);
+        for (int step = 0; step < steps; ++step) {
+            for (int pass = std::max(0, (step - segments + 2) / 2); pass < iterations && 2 * pass <= step; ++pass) {
+                relax(step - 2 * pass);
             }
         }
     }
-    _now.front() = pa;
-    _now.back() = pb;
 }
 
 void VerletRope::LateUpdate() {

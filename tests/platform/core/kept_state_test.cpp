@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -164,6 +166,48 @@ TEST_F(KeptStateTest, StepsRunInCreationOrderOnlyForComponentsThatHaveThem) {
     EXPECT_EQ(probe->updates, 6);
 }
 
+// Notes its name on each of its steps: which ran, and in what order.
+class StepNoter : public Component {
+public:
+    StepNoter(std::string* notes, char name) : _notes(notes), _name(name) {}
+
+protected:
+    void FixedUpdate() override { *_notes += static_cast<char>(_name - 'a' + 'A'); }
+    void Update() override { *_notes += _name; }
+    void LateUpdate() override { *_notes += '.'; }
+
+private:
+    std::string* _notes;
+    char _name;
+};
+
+// The steps list a component only from its start: one whose object was hidden when it was made,
+// or which was switched off, still takes its place among the others, by creation, once it starts.
+TEST_F(KeptStateTest, AComponentThatStartsLateTakesItsCreationPlaceInEveryStep) {
+    std::string notes;
+    const double oneFixedStep = clock().fixedDeltaTime;
+    GameObject* a = scene().CreateObject("a");
+    GameObject* hidden = scene().CreateObject("hidden");
+    hidden->SetActive(false);
+    a->AddComponent<StepNoter>(&notes, 'a');
+    hidden->AddComponent<StepNoter>(&notes, 'b');
+    auto* off = scene().CreateObject("c")->AddComponent<StepNoter>(&notes, 'c');
+    off->SetEnabled(false);
+    scene().CreateObject("d")->AddComponent<StepNoter>(&notes, 'd');
+    Frames(1, oneFixedStep);
+    EXPECT_EQ(notes, "ADad..");
+    notes.clear();
+    off->SetEnabled(true);
+    Frames(1, oneFixedStep);
+    EXPECT_EQ(notes, "ACDacd...");
+    notes.clear();
+    hidden->SetActive(true);
+    scene().Destroy(a);  // removed at the end of this frame, leaving a gap the next start fills
+    scene().CreateObject("e")->AddComponent<StepNoter>(&notes, 'e');
+    Frames(2, oneFixedStep);
+    EXPECT_EQ(notes, "ABCDEabcde.....BCDEbcde....");
+}
+
 // A component seen through a base class and through an interface beside Component.
 class Touchable {
 public:
@@ -198,6 +242,31 @@ TEST(KeptMath, EulerWithZeroTurnsIsTheGeneralProductBitForBit) {
                 EXPECT_TRUE(SameBits(Euler(x, y, z), general)) << x << " " << y << " " << z;
             }
         }
+    }
+}
+
+TEST(KeptMath, FmodIsTheLibrarysRemainderBitForBit) {
+    const float divisors[] = {3.7f, 1.0f, 0.1f, 360.0f, 1e-30f, 7e5f, 1.5e-42f, 0.0f, -2.5f,
+                              std::numeric_limits<float>::infinity(), std::nanf("")};
+    std::vector<float> dividends{0.0f, -0.0f, 1e-40f, 0.3f, 2829.333f, 16777215.0f, 3e38f, -5.5f,
+                                 std::numeric_limits<float>::infinity(), std::nanf("")};
+    for (float y : divisors) {
+        // Around whole multiples, where a rounded quotient lands on the next whole number.
+        for (float k : {1.0f, 2.0f, 3.0f, 764.0f, 1e6f, 16777215.0f, 16777216.0f, 3e7f}) {
+            float x = k * y;
+            for (int step = 0; step < 4; ++step) {
+                dividends.push_back(x);
+                dividends.push_back(std::nextafter(x, 0.0f));
+                x = std::nextafter(x, std::numeric_limits<float>::infinity());
+            }
+        }
+    }
+    for (float y : divisors) {
+        for (float x : dividends) EXPECT_TRUE(SameBits(Fmod(x, y), std::fmod(x, y))) << x << " mod " << y;
+    }
+    for (int i = 0; i < 20000; ++i) {  // the idle blink's clock: a growing time over a few seconds' cycle
+        float t = static_cast<float>(i) * 0.0166667f + 0.37f * 4.0f;
+        EXPECT_TRUE(SameBits(Fmod(t, 4.37f), std::fmod(t, 4.37f))) << t;
     }
 }
 
