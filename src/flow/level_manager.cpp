@@ -48,10 +48,13 @@ void LevelManager::ClampLevelLoopCount() {
 const Template& LevelManager::ChooseTemplate() {
     QS_CHECK(!_levelList.empty(), "the level catalogue is empty; give the LevelManager its levels");
     int count = static_cast<int>(_levelList.size());
+    int stored = LevelCount();
     if (LevelCount() > count) SetLevelCount(levelLoopCount);
     // A position below 1 (a custom level entry of 0, say) plays the first level.
     if (LevelCount() < 1) SetLevelCount(1);
-    Store().FlushDurable();
+    // A count moved here (the loop's return, a position out of range) is on disk before the
+    // level it chooses is shown; one left as it was is already there.
+    if (LevelCount() != stored) Store().FlushDurable();
     int position = std::clamp(LevelCount(), 1, count);
     return _levelList[static_cast<std::size_t>(position - 1)];
 }

@@ -7,6 +7,7 @@
 #include "scene/harbour_scene.h"
 #include "support/engine_fixture.h"
 #include "support/level_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 using namespace quayside;
@@ -52,6 +53,17 @@ TEST_F(LevelFlowTest, PastTheEndTheLoopFallsBackWhileTheLevelNumberGoesOn) {
     EXPECT_EQ(store().GetInt("LevelCount"), 2);
     EXPECT_EQ(store().GetInt("PermenantLevelCount"), 4);
     EXPECT_TRUE(log.Contains(LogLevel::Debug, "LevelStart4"));
+}
+
+// The loop's return moves the stored position: it is on disk before that level shows.
+TEST_F(LevelFlowTest, TheLoopsReturnIsOnDiskBeforeItsLevelShows) {
+    testing_support::TempFolder folder;
+    std::string path = folder.Path("prefs.json");
+    engine->prefs() = Prefs::OpenFile(path);
+    store().SetInt("LevelCount", 4);
+    Start(3, 2);
+    EXPECT_EQ(CurrentName(), "Level 2");
+    EXPECT_EQ(Prefs::OpenFile(path).GetInt("LevelCount", 0), 2);
 }
 
 TEST_F(LevelFlowTest, APositionBelowOnePlaysTheFirstLevel) {
