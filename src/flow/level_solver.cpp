@@ -74,6 +74,7 @@ struct Node {
     std::uint8_t lowerBound = 0;  // the estimate's, at most 255 (less is still a bound)
     bool isDead = false;          // the estimate's
     bool isCut = false;           // cut off by the bound or the budgets: never searched on
+    bool isBoundShort = false;    // the bound stopped at what cut it off (see EstimateDepth::enough)
     // The move that reached it let no spawner go and boarded no line; and it moved a single cube.
     bool isQuiet = false;
     bool wasSingle = false;
@@ -244,9 +245,12 @@ struct LevelSearch::Impl {
     // For a first win only, the guide plans lines as far ahead as the caller asks. Otherwise it
     // looks three boats ahead, which leads the passes to shorter wins; the proof needs the full
     // bound.
-    EstimateDepth Depth() const {
+    // A position reached in `moves` is cut off once its bound reaches what is left of the
+    // best win or of the move budget, so the proof's bound need not go beyond that.
+    EstimateDepth Depth(int moves) const {
         if (limit.firstWinOnly) return {limit.guideBoats, false, spawnerRows};
-        return {3, pass == Pass::Proof, spawnerRows};
+        const int cutAt = std::min(bestMoves, moveLimit == INT_MAX ? INT_MAX : moveLimit + 1);
+        return {3, pass == Pass::Proof, spawnerRows, cutAt == INT_MAX ? INT_MAX : std::max(0, cutAt - moves)};
     }
 
     // A first win only: the dive has all the work. Otherwise the dive has a quarter; without a
@@ -279,7 +283,7 @@ struct LevelSearch::Impl {
         isDiving = pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && bestMoves == INT_MAX);
         Node node;
         node.seconds = startSeconds;
-        SetEstimate(Evaluate(*rules, start, shortestLine, Depth(), counts), node);
+        SetEstimate(Evaluate(*rules, start, shortestLine, Depth(0), counts), Depth(0), node);
         if (!node.isDead && Fits(0, startSeconds, node.lowerBound, start.boat)) Keep(Reserve(start, node), node);
     }
 
@@ -390,10 +394,13 @@ struct LevelSearch::Impl {
                     if (!store->node(reservedSlot->index).isCut) leadsOn = true;
                     continue;
                 }
-                if (reservedSlot->index >= 0) {
-                    CopyEstimate(store->node(reservedSlot->index), node);
+                // A bound stopped short for a way there in more moves may be too low to cut off
+                // this one: worked out again.
+                const Node* known = reservedSlot->index >= 0 ? &store->node(reservedSlot->index) : nullptr;
+                if (known && !(known->isBoundShort && Fits(moves, after, known->lowerBound, next.boat))) {
+                    CopyEstimate(*known, node);
                 } else {
-                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(), counts), node);
+                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(moves), counts), Depth(moves), node);
                 }
                 if (node.isDead || !Fits(moves, after, node.lowerBound, next.boat)) {
                     node.isCut = true;
@@ -497,9 +504,10 @@ struct LevelSearch::Impl {
     }
 
     // What the pass keeps of an estimate: the bound, and the guide it orders by.
-    void SetEstimate(const Estimate& estimate, Node& node) const {
+    void SetEstimate(const Estimate& estimate, const EstimateDepth& depth, Node& node) const {
         node.isDead = estimate.isDead;
         node.lowerBound = static_cast<std::uint8_t>(std::clamp(estimate.lowerBound, 0, 255));
+        node.isBoundShort = depth.countingBound && estimate.lowerBound >= depth.enough;
         int guide = estimate.guide;
         if (pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && isDiving)) guide = estimate.diveGuide;
         node.order = static_cast<std::uint16_t>(std::clamp(guide, 0, 0xFFFF));
@@ -507,6 +515,7 @@ struct LevelSearch::Impl {
     static void CopyEstimate(const Node& known, Node& node) {
         node.isDead = known.isDead;
         node.lowerBound = known.lowerBound;
+        node.isBoundShort = known.isBoundShort;
         node.order = known.order;
     }
 
