@@ -18,26 +18,57 @@ namespace {
 
 // ---- Positions, packed ----
 
-// A position kept by the search: the cells, the groups' leaders, the spawners' counts and the
-// boat, a byte each; `where` follows from the cells.
+// A position kept by the search, in as few bits as the level needs: each cell's content as a
+// code among those the level can show (free, the colours its cubes come in, each linked cube),
+// then the groups' leaders, the spawners' counts and the boat. `where` follows from the cells.
+// The search keeps millions of these, so their size is what bounds it.
 class Packer {
 public:
     explicit Packer(const BoardRules& rules)
-        : _cells(rules.cellCount()), _linked(rules.linkedCubeCount()), _spawners(rules.spawnerCount()) {}
-    std::size_t size() const { return static_cast<std::size_t>(_cells + _linked + _spawners + 1); }
+        : _cells(rules.cellCount()), _linked(rules.linkedCubeCount()), _spawners(rules.spawnerCount()) {
+        _code.fill(-1);
+        auto add = [&](std::uint8_t v) {
+            if (_code[v] >= 0) return;
+            _code[v] = static_cast<std::int16_t>(_values.size());
+            _values.push_back(v);
+        };
+        add(0);
+        // Cubes keep their colour and a linked cube its id, or none once single again; the
+        // spawners' cubes land single.
+        const BoardState start = rules.Start();
+        for (int i = 0; i < _cells; ++i) {
+            std::uint8_t v = start.cells[static_cast<std::size_t>(i)];
+            add(v);
+            add(static_cast<std::uint8_t>(v & 0xF));
+        }
+        for (int sp = 0; sp < _spawners; ++sp) {
+            for (Colors c : rules.SpawnerCubes(sp)) add(static_cast<std::uint8_t>(c));
+        }
+        _cellBits = BitsFor(_values.size() - 1);
+        _leaderBits = BitsFor(static_cast<std::size_t>(_linked));
+        for (int sp = 0; sp < _spawners; ++sp) _spawnerBits.push_back(BitsFor(rules.SpawnerCubes(sp).size()));
+        _boatBits = BitsFor(rules.boats().size());
+        int bits = _cells * _cellBits + _linked * _leaderBits + _boatBits;
+        for (int b : _spawnerBits) bits += b;
+        _size = static_cast<std::size_t>((bits + 7) / 8);
+    }
+    std::size_t size() const { return _size; }
 
     void Pack(const BoardState& s, std::uint8_t* out) const {
-        out = std::copy_n(s.cells.begin(), _cells, out);
-        out = std::copy_n(s.leader.begin() + 1, _linked, out);
-        out = std::copy_n(s.released.begin(), _spawners, out);
-        *out = s.boat;
+        Writer w{out};
+        for (int i = 0; i < _cells; ++i) w.Put(static_cast<unsigned>(_code[s.cells[static_cast<std::size_t>(i)]]), _cellBits);
+        for (int id = 1; id <= _linked; ++id) w.Put(s.leader[static_cast<std::size_t>(id)], _leaderBits);
+        for (int sp = 0; sp < _spawners; ++sp) w.Put(s.released[static_cast<std::size_t>(sp)], _spawnerBits[static_cast<std::size_t>(sp)]);
+        w.Put(s.boat, _boatBits);
+        w.Flush();
     }
     BoardState Unpack(const std::uint8_t* in) const {
         BoardState s;
-        std::copy_n(in, _cells, s.cells.begin());
-        std::copy_n(in + _cells, _linked, s.leader.begin() + 1);
-        std::copy_n(in + _cells + _linked, _spawners, s.released.begin());
-        s.boat = in[_cells + _linked + _spawners];
+        Reader r{in};
+        for (int i = 0; i < _cells; ++i) s.cells[static_cast<std::size_t>(i)] = _values[r.Get(_cellBits)];
+        for (int id = 1; id <= _linked; ++id) s.leader[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(r.Get(_leaderBits));
+        for (int sp = 0; sp < _spawners; ++sp) s.released[static_cast<std::size_t>(sp)] = static_cast<std::uint8_t>(r.Get(_spawnerBits[static_cast<std::size_t>(sp)]));
+        s.boat = static_cast<std::uint8_t>(r.Get(_boatBits));
         for (int i = 0; i < _cells; ++i) {
             if (int id = LinkId(s.cells[static_cast<std::size_t>(i)])) s.where[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(i);
         }
@@ -57,9 +88,54 @@ public:
     }
 
 private:
+    static int BitsFor(std::size_t largest) {
+        int bits = 0;
+        while ((std::size_t{1} << bits) <= largest) ++bits;
+        return bits;
+    }
+    struct Writer {
+        std::uint8_t* out;
+        std::uint32_t pending = 0;
+        int count = 0;
+        void Put(unsigned value, int bits) {
+            pending |= value << count;
+            count += bits;
+            while (count >= 8) {
+                *out++ = static_cast<std::uint8_t>(pending);
+                pending >>= 8;
+                count -= 8;
+            }
+        }
+        void Flush() {
+            if (count > 0) *out = static_cast<std::uint8_t>(pending);
+        }
+    };
+    struct Reader {
+        const std::uint8_t* in;
+        std::uint32_t pending = 0;
+        int count = 0;
+        unsigned Get(int bits) {
+            while (count < bits) {
+                pending |= static_cast<std::uint32_t>(*in++) << count;
+                count += 8;
+            }
+            unsigned value = pending & ((1u << bits) - 1u);
+            pending >>= bits;
+            count -= bits;
+            return value;
+        }
+    };
+
     int _cells;
     int _linked;
     int _spawners;
+    std::array<std::int16_t, 256> _code{};  // per content byte: its code, -1 when the level cannot show it
+    std::vector<std::uint8_t> _values;      // per code: the content byte
+    int _cellBits = 0;
+    int _leaderBits = 0;
+    std::vector<int> _spawnerBits;
+    int _boatBits = 0;
+    std::size_t _size = 0;
 };
 
 // A position reached, with what its estimate said: every position is estimated once a pass, and
@@ -130,7 +206,8 @@ public:
 
     // The slot of the position: the one holding it, or the empty one where it would go.
     Slot& Find(const PositionStore& store, std::size_t keySize, const std::uint8_t* key, std::uint64_t hash) {
-        if (_slots.empty() || (_used + 1) * 2 > _slots.size()) Grow();
+        // Up to three quarters full: probes stay short, and the table is a good part of the memory.
+        if (_slots.empty() || (_used + 1) * 4 > _slots.size() * 3) Grow();
         std::size_t mask = _slots.size() - 1;
         auto low = static_cast<std::uint32_t>(hash);
         for (std::size_t i = low & mask;; i = (i + 1) & mask) {
