@@ -139,7 +139,8 @@ private:
 };
 
 // A position reached, with what its estimate said: every position is estimated once a pass, and
-// one the bound cut off stays in the table, so reaching it again costs a look-up, not an estimate.
+// before the proof one the bound cut off stays in the table, so reaching it again costs a
+// look-up, not an estimate. The proof cuts off nearly everything it reaches and lets those go.
 struct Node {
     int parent = -1;
     float seconds = 0.0f;
@@ -481,6 +482,12 @@ struct LevelSearch::Impl {
                 }
                 if (node.isDead || !Fits(moves, after, node.lowerBound, next.boat)) {
                     node.isCut = true;
+                    // The proof cuts off nearly all it reaches; keeping those would take most of
+                    // its memory, for a look-up instead of an estimate when one is reached again.
+                    if (pass == Pass::Proof) {
+                        store->DropLast();
+                        continue;
+                    }
                     Keep(added, node);
                     continue;
                 }
