@@ -35,10 +35,12 @@ struct CheckTotals {
 };
 
 // The check's search per level: far more positions than the game's own searches, for proofs
-// of the fewest moves. One search at this limit keeps some 130 MB at most, and at most
-// kCheckSearches run at once, so the check stays under about half a GB.
-constexpr int kCheckPositions = 3000000;
-constexpr unsigned kCheckSearches = 4;
+// of the fewest moves. The positions tried bound the time, a minute or two for a level that
+// reaches the limit; the positions kept bound the memory, some 60 bytes each, so one search
+// stays under about 150 MB and, with at most kCheckSearches at once, the check under 1.5 GB.
+constexpr int kCheckPositions = 20000000;
+constexpr int kCheckKept = 2500000;
+constexpr unsigned kCheckSearches = 8;
 
 struct CheckSettings {
     bool solve = false;
@@ -110,6 +112,7 @@ std::string DifficultyText(const LevelDifficulty& d) {
 SolverLimits CheckLimits() {
     SolverLimits limits;
     limits.maxPositions = kCheckPositions;
+    limits.maxKept = kCheckKept;
     return limits;
 }
 

@@ -379,6 +379,10 @@ struct LevelSearch::Impl {
                 break;
             }
             int workLimit = WorkLimit();
+            if (pass == Pass::Proof && limit.maxKept > 0 && store->size() >= limit.maxKept) {
+                Finish(false);
+                break;
+            }
             if (tries >= workLimit) {
                 if (pass == Pass::Proof) {
                     Finish(false);
