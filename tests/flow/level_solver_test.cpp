@@ -310,9 +310,11 @@ TEST(LevelSolver, GivesUpAtItsLimitWithoutClaimingTooMuch) {
 TEST(LevelSolver, KeepsToItsLimitOfPositionsKept) {
     CatalogueLoad load = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
     ASSERT_TRUE(load.catalogue);
-    const std::size_t count = testing_support::kSanitized ? 5 : 9;
+    // The first levels are searched whole before any proof; the eighth is not (nor some later).
+    const std::size_t first = testing_support::kSanitized ? 7 : 0;
+    const std::size_t end = testing_support::kSanitized ? 8 : 9;
     int cutShort = 0;
-    for (std::size_t i = 0; i < count && i < load.catalogue->levels.size(); ++i) {
+    for (std::size_t i = first; i < end && i < load.catalogue->levels.size(); ++i) {
         const LevelData& level = load.catalogue->levels[i];
         SCOPED_TRACE(level.file);
         SolveResult full = SolveLevel(level, SolverLimits{3000000});
