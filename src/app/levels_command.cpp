@@ -37,9 +37,9 @@ struct CheckTotals {
 // The check's search per level: far more positions than the game's own searches, for proofs
 // of the fewest moves. The positions tried bound the time, a minute or two for a level that
 // reaches the limit; the positions kept bound the memory, some 60 bytes each, so one search
-// stays under about 150 MB and, with at most kCheckSearches at once, the check under 1.5 GB.
+// stays under about 300 MB and, with at most kCheckSearches at once, the check under 2.5 GB.
 constexpr int kCheckPositions = 20000000;
-constexpr int kCheckKept = 2500000;
+constexpr int kCheckKept = 5000000;
 constexpr unsigned kCheckSearches = 8;
 
 struct CheckSettings {
