@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -35,13 +36,17 @@ struct CheckTotals {
 };
 
 // The check's search per level: far more positions than the game's own searches, for proofs
-// of the fewest moves. One search at this limit keeps some 130 MB at most, and at most
-// kCheckSearches run at once, so the check stays under about half a GB.
-constexpr int kCheckPositions = 3000000;
-constexpr unsigned kCheckSearches = 4;
+// of the fewest moves. The positions tried bound the time, a minute or two for a level that
+// reaches the limit; the positions kept bound the memory, some 60 bytes each, so one search
+// stays under about 300 MB and, with at most kCheckSearches at once, the check under 2.5 GB.
+constexpr int kCheckPositions = 20000000;
+constexpr int kCheckKept = 5000000;
+constexpr unsigned kCheckSearches = 8;
+constexpr long kMaxCheckPositions = 1000000000;
 
 struct CheckSettings {
     bool solve = false;
+    int positions = kCheckPositions;  // --positions: the search's limit of positions tried
 };
 
 // A catalogue with an error in one level loads none of them; its other levels are still
@@ -107,18 +112,19 @@ std::string DifficultyText(const LevelDifficulty& d) {
     return text;
 }
 
-SolverLimits CheckLimits() {
+SolverLimits CheckLimits(const CheckSettings& settings) {
     SolverLimits limits;
-    limits.maxPositions = kCheckPositions;
+    limits.maxPositions = settings.positions;
+    limits.maxKept = kCheckKept;
     return limits;
 }
 
 // Every level's search, a few at once: each is a pure function of its level.
-std::vector<SolveResult> SolveEach(const std::vector<LevelData>& levels) {
+std::vector<SolveResult> SolveEach(const std::vector<LevelData>& levels, const CheckSettings& settings) {
     std::vector<SolveResult> results(levels.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(levels[i], CheckLimits());
+        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(levels[i], CheckLimits(settings));
     };
     unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kCheckSearches);
     count = std::min<unsigned>(count, static_cast<unsigned>(std::max<std::size_t>(1, levels.size())));
@@ -130,8 +136,9 @@ std::vector<SolveResult> SolveEach(const std::vector<LevelData>& levels) {
 }
 
 // One line per level: its moves, or an error when it cannot be shown winnable.
-bool ReportSolution(const LevelData& level, const SolveResult& result, std::ostream& out, CheckTotals& totals) {
-    const SolverLimits limits = CheckLimits();
+bool ReportSolution(const LevelData& level, const SolveResult& result, const CheckSettings& settings, std::ostream& out,
+                    CheckTotals& totals) {
+    const SolverLimits limits = CheckLimits(settings);
     switch (result.outcome) {
         case SolveOutcome::Solved: {
             out << level.file << ": solved in " << Counted(static_cast<int>(result.moves.size()), "move");
@@ -169,9 +176,9 @@ void CheckFile(const std::string& path, const CheckSettings& settings, std::ostr
     totals.failedLevels += load.failedLevelCount;
     if (!settings.solve) return;
     std::vector<LevelData> levels = load.catalogue ? std::move(load.catalogue->levels) : LevelsThatLoad(path);
-    std::vector<SolveResult> results = SolveEach(levels);
+    std::vector<SolveResult> results = SolveEach(levels, settings);
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (ReportSolution(levels[i], results[i], out, totals)) continue;
+        if (ReportSolution(levels[i], results[i], settings, out, totals)) continue;
         ++totals.errors;
         ++totals.failedLevels;
     }
@@ -196,6 +203,17 @@ int RunCheck(int argc, const char* const* argv, std::ostream& out, std::ostream&
         std::string_view arg = argv[i];
         if (arg == "--solve") {
             settings.solve = true;
+            continue;
+        }
+        // A smaller search for a quicker check (the tests'), or a larger one for more proofs.
+        if (arg == "--positions") {
+            long value = i + 1 < argc ? std::strtol(argv[i + 1], nullptr, 10) : 0;
+            if (value < 1 || value > kMaxCheckPositions) {
+                err << "levels check: --positions takes a number from 1 to " << kMaxCheckPositions << "\n" << LevelsUsageText();
+                return 2;
+            }
+            settings.positions = static_cast<int>(value);
+            ++i;
             continue;
         }
         // Anything else dash-led is a mistake rather than a file name.
@@ -384,6 +402,7 @@ std::string LevelsUsageText() {
            "FILE it checks the game's catalogue and all its levels. With --solve it also searches\n"
            "each valid level for a winning sequence of moves within its budgets, prints the best\n"
            "one found and the level's difficulty; a level that cannot be shown winnable is an error.\n"
+           "--positions N sets the search's limit of positions tried per level (20000000).\n"
            "generate: draws levels from a recipe and writes those shown winnable within their\n"
            "budgets, into DIR or the recipe's \"output\" folder; --force replaces existing files.\n"
            "report: writes the catalogue's difficulty curve, curve.svg and index.html, into DIR\n"

@@ -18,26 +18,57 @@ namespace {
 
 // ---- Positions, packed ----
 
-// A position kept by the search: the cells, the groups' leaders, the spawners' counts and the
-// boat, a byte each; `where` follows from the cells.
+// A position kept by the search, in as few bits as the level needs: each cell's content as a
+// code among those the level can show (free, the colours its cubes come in, each linked cube),
+// then the groups' leaders, the spawners' counts and the boat. `where` follows from the cells.
+// The search keeps millions of these, so their size is what bounds it.
 class Packer {
 public:
     explicit Packer(const BoardRules& rules)
-        : _cells(rules.cellCount()), _linked(rules.linkedCubeCount()), _spawners(rules.spawnerCount()) {}
-    std::size_t size() const { return static_cast<std::size_t>(_cells + _linked + _spawners + 1); }
+        : _cells(rules.cellCount()), _linked(rules.linkedCubeCount()), _spawners(rules.spawnerCount()) {
+        _code.fill(-1);
+        auto add = [&](std::uint8_t v) {
+            if (_code[v] >= 0) return;
+            _code[v] = static_cast<std::int16_t>(_values.size());
+            _values.push_back(v);
+        };
+        add(0);
+        // Cubes keep their colour and a linked cube its id, or none once single again; the
+        // spawners' cubes land single.
+        const BoardState start = rules.Start();
+        for (int i = 0; i < _cells; ++i) {
+            std::uint8_t v = start.cells[static_cast<std::size_t>(i)];
+            add(v);
+            add(static_cast<std::uint8_t>(v & 0xF));
+        }
+        for (int sp = 0; sp < _spawners; ++sp) {
+            for (Colors c : rules.SpawnerCubes(sp)) add(static_cast<std::uint8_t>(c));
+        }
+        _cellBits = BitsFor(_values.size() - 1);
+        _leaderBits = BitsFor(static_cast<std::size_t>(_linked));
+        for (int sp = 0; sp < _spawners; ++sp) _spawnerBits.push_back(BitsFor(rules.SpawnerCubes(sp).size()));
+        _boatBits = BitsFor(rules.boats().size());
+        int bits = _cells * _cellBits + _linked * _leaderBits + _boatBits;
+        for (int b : _spawnerBits) bits += b;
+        _size = static_cast<std::size_t>((bits + 7) / 8);
+    }
+    std::size_t size() const { return _size; }
 
     void Pack(const BoardState& s, std::uint8_t* out) const {
-        out = std::copy_n(s.cells.begin(), _cells, out);
-        out = std::copy_n(s.leader.begin() + 1, _linked, out);
-        out = std::copy_n(s.released.begin(), _spawners, out);
-        *out = s.boat;
+        Writer w{out};
+        for (int i = 0; i < _cells; ++i) w.Put(static_cast<unsigned>(_code[s.cells[static_cast<std::size_t>(i)]]), _cellBits);
+        for (int id = 1; id <= _linked; ++id) w.Put(s.leader[static_cast<std::size_t>(id)], _leaderBits);
+        for (int sp = 0; sp < _spawners; ++sp) w.Put(s.released[static_cast<std::size_t>(sp)], _spawnerBits[static_cast<std::size_t>(sp)]);
+        w.Put(s.boat, _boatBits);
+        w.Flush();
     }
     BoardState Unpack(const std::uint8_t* in) const {
         BoardState s;
-        std::copy_n(in, _cells, s.cells.begin());
-        std::copy_n(in + _cells, _linked, s.leader.begin() + 1);
-        std::copy_n(in + _cells + _linked, _spawners, s.released.begin());
-        s.boat = in[_cells + _linked + _spawners];
+        Reader r{in};
+        for (int i = 0; i < _cells; ++i) s.cells[static_cast<std::size_t>(i)] = _values[r.Get(_cellBits)];
+        for (int id = 1; id <= _linked; ++id) s.leader[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(r.Get(_leaderBits));
+        for (int sp = 0; sp < _spawners; ++sp) s.released[static_cast<std::size_t>(sp)] = static_cast<std::uint8_t>(r.Get(_spawnerBits[static_cast<std::size_t>(sp)]));
+        s.boat = static_cast<std::uint8_t>(r.Get(_boatBits));
         for (int i = 0; i < _cells; ++i) {
             if (int id = LinkId(s.cells[static_cast<std::size_t>(i)])) s.where[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(i);
         }
@@ -57,13 +88,59 @@ public:
     }
 
 private:
+    static int BitsFor(std::size_t largest) {
+        int bits = 0;
+        while ((std::size_t{1} << bits) <= largest) ++bits;
+        return bits;
+    }
+    struct Writer {
+        std::uint8_t* out;
+        std::uint32_t pending = 0;
+        int count = 0;
+        void Put(unsigned value, int bits) {
+            pending |= value << count;
+            count += bits;
+            while (count >= 8) {
+                *out++ = static_cast<std::uint8_t>(pending);
+                pending >>= 8;
+                count -= 8;
+            }
+        }
+        void Flush() {
+            if (count > 0) *out = static_cast<std::uint8_t>(pending);
+        }
+    };
+    struct Reader {
+        const std::uint8_t* in;
+        std::uint32_t pending = 0;
+        int count = 0;
+        unsigned Get(int bits) {
+            while (count < bits) {
+                pending |= static_cast<std::uint32_t>(*in++) << count;
+                count += 8;
+            }
+            unsigned value = pending & ((1u << bits) - 1u);
+            pending >>= bits;
+            count -= bits;
+            return value;
+        }
+    };
+
     int _cells;
     int _linked;
     int _spawners;
+    std::array<std::int16_t, 256> _code{};  // per content byte: its code, -1 when the level cannot show it
+    std::vector<std::uint8_t> _values;      // per code: the content byte
+    int _cellBits = 0;
+    int _leaderBits = 0;
+    std::vector<int> _spawnerBits;
+    int _boatBits = 0;
+    std::size_t _size = 0;
 };
 
 // A position reached, with what its estimate said: every position is estimated once a pass, and
-// one the bound cut off stays in the table, so reaching it again costs a look-up, not an estimate.
+// before the proof one the bound cut off stays in the table, so reaching it again costs a
+// look-up, not an estimate. The proof cuts off nearly everything it reaches and lets those go.
 struct Node {
     int parent = -1;
     float seconds = 0.0f;
@@ -74,6 +151,7 @@ struct Node {
     std::uint8_t lowerBound = 0;  // the estimate's, at most 255 (less is still a bound)
     bool isDead = false;          // the estimate's
     bool isCut = false;           // cut off by the bound or the budgets: never searched on
+    bool isBoundShort = false;    // the bound stopped at what cut it off (see EstimateDepth::enough)
     // The move that reached it let no spawner go and boarded no line; and it moved a single cube.
     bool isQuiet = false;
     bool wasSingle = false;
@@ -129,7 +207,8 @@ public:
 
     // The slot of the position: the one holding it, or the empty one where it would go.
     Slot& Find(const PositionStore& store, std::size_t keySize, const std::uint8_t* key, std::uint64_t hash) {
-        if (_slots.empty() || (_used + 1) * 2 > _slots.size()) Grow();
+        // Up to three quarters full: probes stay short, and the table is a good part of the memory.
+        if (_slots.empty() || (_used + 1) * 4 > _slots.size() * 3) Grow();
         std::size_t mask = _slots.size() - 1;
         auto low = static_cast<std::uint32_t>(hash);
         for (std::size_t i = low & mask;; i = (i + 1) & mask) {
@@ -244,9 +323,12 @@ struct LevelSearch::Impl {
     // For a first win only, the guide plans lines as far ahead as the caller asks. Otherwise it
     // looks three boats ahead, which leads the passes to shorter wins; the proof needs the full
     // bound.
-    EstimateDepth Depth() const {
+    // A position reached in `moves` is cut off once its bound reaches what is left of the
+    // best win or of the move budget, so the proof's bound need not go beyond that.
+    EstimateDepth Depth(int moves) const {
         if (limit.firstWinOnly) return {limit.guideBoats, false, spawnerRows};
-        return {3, pass == Pass::Proof, spawnerRows};
+        const int cutAt = std::min(bestMoves, moveLimit == INT_MAX ? INT_MAX : moveLimit + 1);
+        return {3, pass == Pass::Proof, spawnerRows, cutAt == INT_MAX ? INT_MAX : std::max(0, cutAt - moves)};
     }
 
     // A first win only: the dive has all the work. Otherwise the dive has a quarter; without a
@@ -279,7 +361,7 @@ struct LevelSearch::Impl {
         isDiving = pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && bestMoves == INT_MAX);
         Node node;
         node.seconds = startSeconds;
-        SetEstimate(Evaluate(*rules, start, shortestLine, Depth(), counts), node);
+        SetEstimate(Evaluate(*rules, start, shortestLine, Depth(0), counts), Depth(0), node);
         if (!node.isDead && Fits(0, startSeconds, node.lowerBound, start.boat)) Keep(Reserve(start, node), node);
     }
 
@@ -297,6 +379,10 @@ struct LevelSearch::Impl {
                 break;
             }
             int workLimit = WorkLimit();
+            if (pass == Pass::Proof && limit.maxKept > 0 && store->size() >= limit.maxKept) {
+                Finish(false);
+                break;
+            }
             if (tries >= workLimit) {
                 if (pass == Pass::Proof) {
                     Finish(false);
@@ -390,13 +476,22 @@ struct LevelSearch::Impl {
                     if (!store->node(reservedSlot->index).isCut) leadsOn = true;
                     continue;
                 }
-                if (reservedSlot->index >= 0) {
-                    CopyEstimate(store->node(reservedSlot->index), node);
+                // A bound stopped short for a way there in more moves may be too low to cut off
+                // this one: worked out again.
+                const Node* known = reservedSlot->index >= 0 ? &store->node(reservedSlot->index) : nullptr;
+                if (known && !(known->isBoundShort && Fits(moves, after, known->lowerBound, next.boat))) {
+                    CopyEstimate(*known, node);
                 } else {
-                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(), counts), node);
+                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(moves), counts), Depth(moves), node);
                 }
                 if (node.isDead || !Fits(moves, after, node.lowerBound, next.boat)) {
                     node.isCut = true;
+                    // The proof cuts off nearly all it reaches; keeping those would take most of
+                    // its memory, for a look-up instead of an estimate when one is reached again.
+                    if (pass == Pass::Proof) {
+                        store->DropLast();
+                        continue;
+                    }
                     Keep(added, node);
                     continue;
                 }
@@ -497,9 +592,10 @@ struct LevelSearch::Impl {
     }
 
     // What the pass keeps of an estimate: the bound, and the guide it orders by.
-    void SetEstimate(const Estimate& estimate, Node& node) const {
+    void SetEstimate(const Estimate& estimate, const EstimateDepth& depth, Node& node) const {
         node.isDead = estimate.isDead;
         node.lowerBound = static_cast<std::uint8_t>(std::clamp(estimate.lowerBound, 0, 255));
+        node.isBoundShort = depth.countingBound && estimate.lowerBound >= depth.enough;
         int guide = estimate.guide;
         if (pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && isDiving)) guide = estimate.diveGuide;
         node.order = static_cast<std::uint16_t>(std::clamp(guide, 0, 0xFFFF));
@@ -507,6 +603,7 @@ struct LevelSearch::Impl {
     static void CopyEstimate(const Node& known, Node& node) {
         node.isDead = known.isDead;
         node.lowerBound = known.lowerBound;
+        node.isBoundShort = known.isBoundShort;
         node.order = known.order;
     }
 

@@ -35,7 +35,8 @@ inline constexpr int kSolverMaxLinkedCubes = kRulesMaxLinkedCubes;  // in all gr
 
 struct SolverLimits {
     // Positions tried, each one move played from a position reached before. Bounds time and
-    // memory (positions kept are a fraction of those tried, some tens of bytes each).
+    // memory (positions kept are a fraction of those tried, some tens of bytes each; the proof
+    // keeps only those it has still to search on).
     int maxPositions = 800000;
     // Stop at the first win found instead of proving the fewest moves: for planning during
     // play, where a good answer now beats the best one later.
@@ -50,6 +51,10 @@ struct SolverLimits {
     // Whether the proof leaves out moves that only reorder or lengthen sequences it tries
     // anyway (the answer is the same either way; the tests compare).
     bool reduceOrders = true;
+    // Positions the proof may keep (0: as many as it reaches): with a bound far under the
+    // best win, nearly every position is one still to search on, and this bounds the memory
+    // when the positions tried are many.
+    int maxKept = 0;
 };
 
 struct SolveResult {

@@ -217,11 +217,13 @@ public:
         }
     }
 
-    int Moves() {
+    // The bound, or `enough` once every way of giving out lines costs at least that.
+    int Moves(int enough) {
         if (_boats <= 0) return 0;
-        _best = INT_MAX;
+        _best = enough;
+        _settled = false;
         Assign(0, 0u, 0u, 0, INT_MAX);
-        if (_best == INT_MAX) return 0;
+        if (!_settled) return 0;
         return std::max(0, _best);
     }
 
@@ -363,10 +365,16 @@ private:
     // line it stands in.
     void Assign(int boat, unsigned used, unsigned pieces, int outs, int shortestUsed) {
         int cost = Cost(outs, pieces);
-        if (cost >= _best) return;  // the costs only grow
+        // The costs only grow, and every partial way goes on to a whole one (a later boat can
+        // always take a line again).
+        if (cost >= _best) {
+            _settled = true;
+            return;
+        }
         if (boat == _boats) {
             if (_shares) cost = std::max(cost, Cost(outs, pieces, true));
             _best = std::min(_best, cost);
+            _settled = true;
             return;
         }
         Colors colour = _rules.boats()[static_cast<std::size_t>(_s.boat + boat)];
@@ -480,6 +488,7 @@ private:
     int _colourCount = 0;
     int _shared = 0;
     int _best = INT_MAX;
+    bool _settled = false;  // some way of giving out lines was costed, whole or cut short
 };
 
 }  // namespace
@@ -587,8 +596,8 @@ Estimate Evaluate(const BoardRules& rules, const BoardState& state, int shortest
         return estimate;
     }
     estimate.guide += static_cast<int>(boats.size() - lastBoat) * shortestLine;
-    if (depth.countingBound && rules.lineCount() <= 32) {
-        estimate.lowerBound = std::max(estimate.lowerBound, CountingBound(rules, state, counts, supply.waiting).Moves());
+    if (depth.countingBound && rules.lineCount() <= 32 && estimate.lowerBound < depth.enough) {
+        estimate.lowerBound = std::max(estimate.lowerBound, CountingBound(rules, state, counts, supply.waiting).Moves(depth.enough));
     }
     // Lines planned for later boats count cubes that the active boat may need as well, so a
     // line closing can raise their part of the guide; for the first pass, which dives for a

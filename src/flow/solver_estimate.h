@@ -3,6 +3,7 @@
 // search that prunes by it misses no shorter win), a guide to order the search by, and whether
 // the position is dead. Reads the position through the board's rules model.
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct EstimateDepth {
     // Whether the guide weighs what a spawner's row makes wait: a cube deep in the row comes
     // only after the ones before it.
     bool spawnerRows = true;
+    // The largest bound the caller can use: a search that cuts off every position whose bound
+    // reaches it needs no more. The counting bound stops there, which spares most of its work
+    // on the positions cut off; the bound is then `enough` (still a bound, as the true one is
+    // at least that).
+    int enough = INT_MAX;
 };
 
 Estimate Evaluate(const BoardRules& rules, const BoardState& s, int shortestLine, const EstimateDepth& depth,

@@ -149,7 +149,9 @@ class ShippedLevel : public testing::TestWithParam<std::string> {};
 TEST_P(ShippedLevel, IsWinnableWithRoomToSpare) {
     std::string catalogue = DefaultCataloguePath();
     std::string file = catalogue.substr(0, catalogue.find_last_of('/') + 1) + GetParam();
-    CommandRun run = Levels({"check", "--solve", file});
+    // The check's own limit takes a minute or two on each level it cannot prove; a smaller
+    // search shows the same: a win within the budgets, with room to spare.
+    CommandRun run = Levels({"check", "--solve", "--positions", "3000000", file});
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out.find(GetParam() + ": solved in "), 0u) << run.out;
     EXPECT_EQ(LastLine(run.out), "1 level checked: all valid, all winnable") << run.out;
@@ -226,6 +228,9 @@ TEST(LevelsCommand, BadUsageExitsTwoWithTheUsage) {
         {{"verify"}, "levels: unknown subcommand verify"},
         {{"check", "--solver"}, "levels check: unknown option --solver"},
         {{"check", "a.json", "-v"}, "levels check: unknown option -v"},
+        {{"check", "--solve", "--positions"}, "levels check: --positions takes a number from 1 to"},
+        {{"check", "--solve", "--positions", "0"}, "levels check: --positions takes a number from 1 to"},
+        {{"check", "--solve", "--positions", "many"}, "levels check: --positions takes a number from 1 to"},
     };
     for (const Case& c : cases) {
         CommandRun run = Levels(c.args);

@@ -305,6 +305,33 @@ TEST(LevelSolver, GivesUpAtItsLimitWithoutClaimingTooMuch) {
     EXPECT_EQ(full.outcome, SolveOutcome::Solved);
 }
 
+// A proof held to a few positions kept stops short, never claiming a fewest it did not show,
+// and still returns the win it found.
+TEST(LevelSolver, KeepsToItsLimitOfPositionsKept) {
+    CatalogueLoad load = LoadCatalogue(DefaultCataloguePath(), kCameraPresetCount);
+    ASSERT_TRUE(load.catalogue);
+    // The first levels are searched whole before any proof; the eighth is not (nor some later).
+    const std::size_t first = testing_support::kSanitized ? 7 : 0;
+    const std::size_t end = testing_support::kSanitized ? 8 : 9;
+    int cutShort = 0;
+    for (std::size_t i = first; i < end && i < load.catalogue->levels.size(); ++i) {
+        const LevelData& level = load.catalogue->levels[i];
+        SCOPED_TRACE(level.file);
+        SolveResult full = SolveLevel(level, SolverLimits{3000000});
+        ASSERT_TRUE(full.isFewest);
+        SolverLimits limits{3000000};
+        limits.maxKept = 50;
+        SolveResult held = SolveLevel(level, limits);
+        ASSERT_EQ(held.outcome, SolveOutcome::Solved);
+        EXPECT_GE(held.moves.size(), full.moves.size());
+        if (held.isFewest) {
+            EXPECT_EQ(held.moves.size(), full.moves.size());
+        }
+        cutShort += !held.isFewest;
+    }
+    EXPECT_GE(cutShort, 1) << "no proof was held back";
+}
+
 // Boards stay readable on a phone and get the camera preset of their size; the loop replays the
 // second half. That every level can be won with room to spare is `levels check --solve`'s test.
 TEST(ShippedLevels, FollowTheCataloguesRules) {

@@ -158,6 +158,14 @@ TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
                 if (counting) {
                     ++compared;
                     tight += estimate.lowerBound == fewest;
+                    // Told how much bound is enough, it stops there and no lower.
+                    for (int enough : {0, 1, estimate.lowerBound - 1, estimate.lowerBound, estimate.lowerBound + 1}) {
+                        if (enough < 0) continue;
+                        EstimateDepth depth{3, true, true, enough};
+                        int capped = Evaluate(*rules, reachable.states[i], shortestLine, depth, counts).lowerBound;
+                        ASSERT_GE(capped, std::min(estimate.lowerBound, enough)) << "pass " << pass << ", position " << i << ", enough " << enough;
+                        ASSERT_LE(capped, estimate.lowerBound) << "pass " << pass << ", position " << i << ", enough " << enough;
+                    }
                 }
             }
         }
