@@ -551,6 +551,9 @@ GenerationResult GenerateLevels(const LevelRecipe& recipe, const std::function<v
         LevelData level = *load.level;
         SolveResult result = SolveLevel(level, limits);
         if (result.outcome != SolveOutcome::Solved) continue;
+        // An unproven search is the costly one, so it is not run a second time within budgets
+        // that barely prune it.
+        if (recipe.requireFewest && !result.isFewest) continue;
         level.moveCount = recipe.moveCount;
         level.levelTimeBySeconds = recipe.levelTimeBySeconds;
         int moves = static_cast<int>(result.moves.size());

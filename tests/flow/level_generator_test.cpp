@@ -61,6 +61,8 @@ TEST(LevelRecipe, BadRecipesAreRefusedNamingTheFileAndTheField) {
          "moves: give either \"budget\""},
         {R"({"board": {"lines": 3, "rows": 3}, "boatColors": ["RED"], "fewestMoves": {"min": 5, "max": 2}})",
          "fewestMoves: min is above max"},
+        {R"({"board": {"lines": 3, "rows": 3}, "boatColors": ["RED"], "requireFewest": 1})",
+         "requireFewest: expected true or false"},
         {R"({"board": {"lines": 3, "rows": 3}, "boatColors": ["RED"], "count": 0})", "count: 0 is outside 1..100"},
         {R"({"board": {"lines": 3, "rows": 3}, "boatColors": ["RED"], "seed": -1})", "seed: -1 is outside"},
         {R"({"board": {"lines": 3, "rows": 3}, "boatColors": ["RED"], "attempts": 1e9})", "attempts: 1000000000.0 is outside"},
@@ -165,6 +167,47 @@ TEST(LevelGenerator, ARecipeNoLevelCanMeetStopsAtItsAttempts) {
     GenerationResult result = GenerateLevels(recipe);
     EXPECT_TRUE(result.levels.empty());
     EXPECT_EQ(result.attempts, 5);
+}
+
+// With requireFewest only levels whose fewest moves the search proved are kept, within the
+// same position limit and budgets as the check, and the draw stays the same for a seed. The
+// limit is set so low here that the plain recipe keeps levels the search could not prove.
+TEST(LevelGenerator, RequireFewestKeepsOnlyProvenLevels) {
+    LevelRecipe recipe = Recipe(R"({
+        "seed": 7, "count": 6, "name": "Draft",
+        "board": {"lines": 4, "rows": 4},
+        "boats": {"count": 3, "colors": ["RED", "BLUE", "YELLOW"]},
+        "groups": [2], "spawners": {"count": 1, "cubes": 2},
+        "moves": {"spare": 3}, "clock": {"factor": 2},
+        "fewestMoves": {"min": 3, "max": 12}, "attempts": 200, "solverPositions": 2000
+    })");
+    GenerationResult plain = GenerateLevels(recipe);
+    ASSERT_EQ(plain.levels.size(), 6u);
+    bool someUnproven = false;
+    for (const GeneratedLevel& kept : plain.levels) someUnproven = someUnproven || !kept.result.isFewest;
+    ASSERT_TRUE(someUnproven) << "the limit no longer leaves a level unproven; lower it";
+
+    recipe.requireFewest = true;
+    GenerationResult proven = GenerateLevels(recipe);
+    GenerationResult again = GenerateLevels(recipe);
+    ASSERT_EQ(proven.levels.size(), 6u);
+    ASSERT_EQ(again.levels.size(), 6u);
+    EXPECT_GT(proven.attempts, plain.attempts);
+    SolverLimits limits;
+    limits.maxPositions = recipe.maxPositions;
+    for (std::size_t i = 0; i < proven.levels.size(); ++i) {
+        const GeneratedLevel& kept = proven.levels[i];
+        SCOPED_TRACE(kept.fileName);
+        EXPECT_EQ(kept.text, again.levels[i].text);
+        EXPECT_TRUE(kept.result.isFewest);
+        // Read back as written, budgets and all, the search proves it again.
+        LevelLoad load = ParseLevel(kept.text, kept.fileName, kCameraPresetCount);
+        ASSERT_TRUE(load.level);
+        SolveResult solved = SolveLevel(*load.level, limits);
+        ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
+        EXPECT_TRUE(solved.isFewest);
+        EXPECT_EQ(solved.moves.size(), kept.result.moves.size());
+    }
 }
 
 // Every shipped level, written back out, reads as the same level and writes the same text again.
