@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,11 +113,20 @@ std::string DifficultyText(const LevelDifficulty& d) {
     return text;
 }
 
-SolverLimits CheckLimits(const CheckSettings& settings) {
+SolverLimits CheckLimits(int positions) {
     SolverLimits limits;
-    limits.maxPositions = settings.positions;
+    limits.maxPositions = positions;
     limits.maxKept = kCheckKept;
     return limits;
+}
+SolverLimits CheckLimits(const CheckSettings& settings) { return CheckLimits(settings.positions); }
+
+// The number after --positions, whole and within the check's range; none otherwise.
+std::optional<int> PositionsArgument(std::string_view text) {
+    long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxCheckPositions) return std::nullopt;
+    return static_cast<int>(value);
 }
 
 // Every level's search, a few at once: each is a pure function of its level.
@@ -207,12 +217,12 @@ int RunCheck(int argc, const char* const* argv, std::ostream& out, std::ostream&
         }
         // A smaller search for a quicker check (the tests'), or a larger one for more proofs.
         if (arg == "--positions") {
-            long value = i + 1 < argc ? std::strtol(argv[i + 1], nullptr, 10) : 0;
-            if (value < 1 || value > kMaxCheckPositions) {
+            std::optional<int> value = i + 1 < argc ? PositionsArgument(argv[i + 1]) : std::nullopt;
+            if (!value) {
                 err << "levels check: --positions takes a number from 1 to " << kMaxCheckPositions << "\n" << LevelsUsageText();
                 return 2;
             }
-            settings.positions = static_cast<int>(value);
+            settings.positions = *value;
             ++i;
             continue;
         }
@@ -356,11 +366,21 @@ int RunGenerate(int argc, const char* const* argv, std::ostream& out, std::ostre
 int RunReport(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     std::string cataloguePath;
     std::string folder = "build/levels-report";
+    SolverLimits limits;
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--out") {
             if (i + 1 >= argc) return UsageError("levels report: --out needs a folder", err);
             folder = argv[++i];
+        } else if (arg == "--positions") {
+            // The check's search, for a picture whose proofs are the check's; the default is
+            // the game's quicker one.
+            std::optional<int> value = i + 1 < argc ? PositionsArgument(argv[i + 1]) : std::nullopt;
+            if (!value) {
+                return UsageError("levels report: --positions takes a number from 1 to " + std::to_string(kMaxCheckPositions), err);
+            }
+            limits = CheckLimits(*value);
+            ++i;
         } else if (arg.starts_with("-")) {
             return UsageError("levels report: unknown option " + std::string(arg), err);
         } else if (!cataloguePath.empty()) {
@@ -375,7 +395,7 @@ int RunReport(int argc, const char* const* argv, std::ostream& out, std::ostream
         out << (problem.isError ? "error: " : "warning: ") << problem.message << '\n';
     }
     if (!load.catalogue) return 1;
-    std::vector<ReportLevel> levels = MeasureCatalogue(*load.catalogue);
+    std::vector<ReportLevel> levels = MeasureCatalogue(*load.catalogue, limits);
     namespace fs = std::filesystem;
     if (!MakeFolder(folder, out)) return 1;
     std::string label = fs::path(cataloguePath).filename().string();
@@ -394,9 +414,9 @@ int RunReport(int argc, const char* const* argv, std::ostream& out, std::ostream
 }  // namespace
 
 std::string LevelsUsageText() {
-    return "Usage: quayside levels check [--solve] [FILE...]\n"
+    return "Usage: quayside levels check [--solve] [--positions N] [FILE...]\n"
            "       quayside levels generate RECIPE [--out DIR] [--force]\n"
-           "       quayside levels report [CATALOGUE] [--out DIR]\n"
+           "       quayside levels report [CATALOGUE] [--out DIR] [--positions N]\n"
            "\n"
            "check: checks level files and catalogues and prints every problem found. Without a\n"
            "FILE it checks the game's catalogue and all its levels. With --solve it also searches\n"
@@ -406,7 +426,8 @@ std::string LevelsUsageText() {
            "generate: draws levels from a recipe and writes those shown winnable within their\n"
            "budgets, into DIR or the recipe's \"output\" folder; --force replaces existing files.\n"
            "report: writes the catalogue's difficulty curve, curve.svg and index.html, into DIR\n"
-           "(default build/levels-report).\n"
+           "(default build/levels-report). With --positions N it searches as the check does, so\n"
+           "its proofs are the check's; without, it uses the game's quicker search.\n"
            "Exit status: 0 when there are no errors (warnings allowed), 1 when there are, 2 for\n"
            "bad usage.\n";
 }

@@ -79,11 +79,11 @@ std::vector<std::string> LevelMechanics(const LevelData& level) {
 
 // Every level's search, several at once: each is a pure function of its level, and the
 // catalogue's searches are most of the report's time.
-std::vector<SolveResult> SolveAll(const Catalogue& catalogue) {
+std::vector<SolveResult> SolveAll(const Catalogue& catalogue, const SolverLimits& limits) {
     std::vector<SolveResult> results(catalogue.levels.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(catalogue.levels[i]);
+        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(catalogue.levels[i], limits);
     };
     unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> workers;
@@ -93,8 +93,8 @@ std::vector<SolveResult> SolveAll(const Catalogue& catalogue) {
     return results;
 }
 
-std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue) {
-    std::vector<SolveResult> results = SolveAll(catalogue);
+std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue, const SolverLimits& limits) {
+    std::vector<SolveResult> results = SolveAll(catalogue, limits);
     std::vector<ReportLevel> rows;
     std::set<std::string> seen;
     int widest = 0;

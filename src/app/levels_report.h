@@ -26,7 +26,7 @@ struct ReportLevel {
 std::vector<std::string> LevelMechanics(const LevelData& level);
 
 // Solves every level and marks where each mechanic first appears.
-std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue);
+std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue, const SolverLimits& limits = {});
 
 std::string CurveSvg(const std::vector<ReportLevel>& levels, int loopStart);
 std::string ReportHtml(const std::vector<ReportLevel>& levels, int loopStart, const std::string& catalogueLabel,

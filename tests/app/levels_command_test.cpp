@@ -237,7 +237,7 @@ TEST(LevelsCommand, BadUsageExitsTwoWithTheUsage) {
         EXPECT_EQ(run.code, 2) << c.message;
         EXPECT_EQ(run.out, "") << c.message << ": nothing is checked";
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("Usage: quayside levels check [--solve] [FILE...]"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Usage: quayside levels check [--solve] [--positions N] [FILE...]"), std::string::npos) << run.err;
     }
 }
 
@@ -325,7 +325,8 @@ TEST(LevelsGenerate, ABadRecipeOrAnUnmetOneExitsOneAndBadUsageTwo) {
 
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"generate"}, {"generate", "a.json", "b.json"}, {"generate", "a.json", "--out"}, {"generate", "-x"},
-             {"report", "--bogus"}, {"report", "a.json", "b.json"}}) {
+             {"report", "--bogus"}, {"report", "a.json", "b.json"}, {"report", "--positions", "0"},
+             {"report", "--positions", "5x"}, {"check", "--solve", "--positions", "5x"}, {"check", "--positions"}}) {
         CommandRun bad = Levels(args);
         EXPECT_EQ(bad.code, 2) << args.back();
         EXPECT_NE(bad.err.find("Usage: quayside levels"), std::string::npos);
