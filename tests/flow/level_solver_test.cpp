@@ -17,6 +17,7 @@
 #include "harbour/boat_controller.h"
 #include "platform/core/game_object.h"
 #include "support/board_fixture.h"
+#include "support/level_fixture.h"
 #include "support/sanitized.h"
 
 namespace {
@@ -106,11 +107,7 @@ int FewestByBreadthFirst(const LevelData& level, int depth) {
 // tries everything finds no shorter win, so the bound it prunes by never overestimates.
 TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
     const std::vector<Colors> palette = {Colors::RED, Colors::BLUE, Colors::GREEN, Colors::None};
-    unsigned seed = 7;
-    auto random = [&seed](unsigned n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    testing_support::BoardDice random{7};
     int compared = 0;
     // Fewer under the sanitizers, whose solver is some twenty times slower.
     const int rounds = testing_support::kSanitized ? 40 : 240;
@@ -151,11 +148,7 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
 // passes that look for wins, with spawners, groups, a clock and a move budget among them.
 TEST(LevelSolver, LeavingOutReorderedMovesKeepsTheFewest) {
     const std::vector<Colors> palette = {Colors::RED, Colors::BLUE, Colors::GREEN, Colors::None, Colors::None};
-    unsigned seed = 11;
-    auto random = [&seed](unsigned n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    testing_support::BoardDice random{11};
     const int rounds = testing_support::kSanitized ? 8 : 60;
     int proven = 0;
     long triedWith = 0;

@@ -86,11 +86,7 @@ bool SearchEverything(const BoardRules& rules, int most, Reachable& out) {
 
 TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
     const std::vector<Colors> palette = {Colors::RED, Colors::BLUE, Colors::GREEN, Colors::None};
-    unsigned seed = 11;
-    auto random = [&seed](unsigned n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    testing_support::BoardDice random{11};
     const std::vector<std::vector<std::string>> shapes = {
         {". . .", ". . .", ". . ."},
         {". . . .", ". . . ."},
@@ -107,7 +103,7 @@ TEST(SolverEstimate, NeverOverestimatesTheMovesLeft) {
     for (int pass = 0; pass < 2 * rounds; ++pass) {
         const bool weighted = pass >= rounds;
         const int round = pass % rounds;
-        if (round == 0) seed = weighted ? 23 : 11;
+        if (round == 0) random.seed = weighted ? 23 : 11;
         std::vector<Colors> boats = {palette[random(3)], palette[random(3)]};
         if (random(2) == 1) boats.push_back(palette[random(3)]);
         LevelData level = MakeLevel(shapes[random(static_cast<unsigned>(shapes.size()))], boats);

@@ -9,6 +9,15 @@
 
 namespace testing_support {
 
+// A small fixed stream of numbers for boards drawn at random: the same seed, the same boards.
+struct BoardDice {
+    unsigned seed;
+    unsigned operator()(unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    }
+};
+
 // The default boat's colour is on no test board, so no line completes unless a test asks.
 inline quayside::LevelData MakeLevel(const std::vector<std::string>& rows,
                                      std::vector<quayside::Colors> boats = {quayside::Colors::HAKI}) {
