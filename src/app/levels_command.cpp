@@ -40,7 +40,7 @@ struct CheckTotals {
 // of the fewest moves. The positions tried bound the time, a minute or two for a level that
 // reaches the limit; the positions kept bound the memory, some 60 bytes each, so one search
 // stays under about 300 MB and, with at most kCheckSearches at once, the check under 2.5 GB.
-constexpr int kCheckPositions = 20000000;
+constexpr int kCheckPositions = 25000000;
 constexpr int kCheckKept = 5000000;
 constexpr unsigned kCheckSearches = 8;
 constexpr long kMaxCheckPositions = 1000000000;
@@ -422,7 +422,7 @@ std::string LevelsUsageText() {
            "FILE it checks the game's catalogue and all its levels. With --solve it also searches\n"
            "each valid level for a winning sequence of moves within its budgets, prints the best\n"
            "one found and the level's difficulty; a level that cannot be shown winnable is an error.\n"
-           "--positions N sets the search's limit of positions tried per level (20000000).\n"
+           "--positions N sets the search's limit of positions tried per level (25000000).\n"
            "generate: draws levels from a recipe and writes those shown winnable within their\n"
            "budgets, into DIR or the recipe's \"output\" folder; --force replaces existing files.\n"
            "report: writes the catalogue's difficulty curve, curve.svg and index.html, into DIR\n"
