@@ -151,7 +151,6 @@ struct Node {
     std::uint8_t lowerBound = 0;  // the estimate's, at most 255 (less is still a bound)
     bool isDead = false;          // the estimate's
     bool isCut = false;           // cut off by the bound or the budgets: never searched on
-    bool isBoundShort = false;    // the bound stopped at what cut it off (see EstimateDepth::enough)
     // The move that reached it let no spawner go and boarded no line; and it moved a single cube.
     bool isQuiet = false;
     bool wasSingle = false;
@@ -361,7 +360,7 @@ struct LevelSearch::Impl {
         isDiving = pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && bestMoves == INT_MAX);
         Node node;
         node.seconds = startSeconds;
-        SetEstimate(Evaluate(*rules, start, shortestLine, Depth(0), counts), Depth(0), node);
+        SetEstimate(Evaluate(*rules, start, shortestLine, Depth(0), counts), node);
         if (!node.isDead && Fits(0, startSeconds, node.lowerBound, start.boat)) Keep(Reserve(start, node), node);
     }
 
@@ -476,13 +475,13 @@ struct LevelSearch::Impl {
                     if (!store->node(reservedSlot->index).isCut) leadsOn = true;
                     continue;
                 }
-                // A bound stopped short for a way there in more moves may be too low to cut off
-                // this one: worked out again.
-                const Node* known = reservedSlot->index >= 0 ? &store->node(reservedSlot->index) : nullptr;
-                if (known && !(known->isBoundShort && Fits(moves, after, known->lowerBound, next.boat))) {
-                    CopyEstimate(*known, node);
+                // A known position's estimate serves: one whose counting bound stopped short
+                // (see EstimateDepth::enough) was cut off, and the proof keeps none of those (past
+                // the 255 a node holds, working it out again would give the same).
+                if (reservedSlot->index >= 0) {
+                    CopyEstimate(store->node(reservedSlot->index), node);
                 } else {
-                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(moves), counts), Depth(moves), node);
+                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(moves), counts), node);
                 }
                 if (node.isDead || !Fits(moves, after, node.lowerBound, next.boat)) {
                     node.isCut = true;
@@ -592,10 +591,9 @@ struct LevelSearch::Impl {
     }
 
     // What the pass keeps of an estimate: the bound, and the guide it orders by.
-    void SetEstimate(const Estimate& estimate, const EstimateDepth& depth, Node& node) const {
+    void SetEstimate(const Estimate& estimate, Node& node) const {
         node.isDead = estimate.isDead;
         node.lowerBound = static_cast<std::uint8_t>(std::clamp(estimate.lowerBound, 0, 255));
-        node.isBoundShort = depth.countingBound && estimate.lowerBound >= depth.enough;
         int guide = estimate.guide;
         if (pass == Pass::Dive || pass == Pass::OtherDive || (pass == Pass::Guided && isDiving)) guide = estimate.diveGuide;
         node.order = static_cast<std::uint16_t>(std::clamp(guide, 0, 0xFFFF));
@@ -603,7 +601,6 @@ struct LevelSearch::Impl {
     static void CopyEstimate(const Node& known, Node& node) {
         node.isDead = known.isDead;
         node.lowerBound = known.lowerBound;
-        node.isBoundShort = known.isBoundShort;
         node.order = known.order;
     }
 
