@@ -1,11 +1,9 @@
 #include "app/levels_command.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,7 +11,6 @@
 #include <ostream>
 #include <sstream>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "app/levels_report.h"
@@ -39,10 +36,9 @@ struct CheckTotals {
 // The check's search per level: far more positions than the game's own searches, for proofs
 // of the fewest moves. The positions tried bound the time, a minute or two for a level that
 // reaches the limit; the positions kept bound the memory, some 60 bytes each, so one search
-// stays under about 300 MB and, with at most kCheckSearches at once, the check under 2.5 GB.
+// stays under about 300 MB and, with at most eight at once (SolveLevels), the check under 2.5 GB.
 constexpr int kCheckPositions = 25000000;
 constexpr int kCheckKept = 5000000;
-constexpr unsigned kCheckSearches = 8;
 constexpr long kMaxCheckPositions = 1000000000;
 
 struct CheckSettings {
@@ -129,22 +125,6 @@ std::optional<int> PositionsArgument(std::string_view text) {
     return static_cast<int>(value);
 }
 
-// Every level's search, a few at once: each is a pure function of its level.
-std::vector<SolveResult> SolveEach(const std::vector<LevelData>& levels, const CheckSettings& settings) {
-    std::vector<SolveResult> results(levels.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(levels[i], CheckLimits(settings));
-    };
-    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kCheckSearches);
-    count = std::min<unsigned>(count, static_cast<unsigned>(std::max<std::size_t>(1, levels.size())));
-    std::vector<std::thread> workers;
-    for (unsigned k = 1; k < count; ++k) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    return results;
-}
-
 // One line per level: its moves, or an error when it cannot be shown winnable.
 bool ReportSolution(const LevelData& level, const SolveResult& result, const CheckSettings& settings, std::ostream& out,
                     CheckTotals& totals) {
@@ -186,7 +166,7 @@ void CheckFile(const std::string& path, const CheckSettings& settings, std::ostr
     totals.failedLevels += load.failedLevelCount;
     if (!settings.solve) return;
     std::vector<LevelData> levels = load.catalogue ? std::move(load.catalogue->levels) : LevelsThatLoad(path);
-    std::vector<SolveResult> results = SolveEach(levels, settings);
+    std::vector<SolveResult> results = SolveLevels(levels, CheckLimits(settings));
     for (std::size_t i = 0; i < levels.size(); ++i) {
         if (ReportSolution(levels[i], results[i], settings, out, totals)) continue;
         ++totals.errors;

@@ -77,15 +77,14 @@ std::vector<std::string> LevelMechanics(const LevelData& level) {
     return mechanics;
 }
 
-// Every level's search, several at once: each is a pure function of its level, and the
-// catalogue's searches are most of the report's time.
-std::vector<SolveResult> SolveAll(const Catalogue& catalogue, const SolverLimits& limits) {
-    std::vector<SolveResult> results(catalogue.levels.size());
+std::vector<SolveResult> SolveLevels(const std::vector<LevelData>& levels, const SolverLimits& limits) {
+    std::vector<SolveResult> results(levels.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(catalogue.levels[i], limits);
+        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(levels[i], limits);
     };
     unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    count = std::min<unsigned>(count, static_cast<unsigned>(std::max<std::size_t>(1, levels.size())));
     std::vector<std::thread> workers;
     for (unsigned k = 1; k < count; ++k) workers.emplace_back(work);
     work();
@@ -94,7 +93,7 @@ std::vector<SolveResult> SolveAll(const Catalogue& catalogue, const SolverLimits
 }
 
 std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue, const SolverLimits& limits) {
-    std::vector<SolveResult> results = SolveAll(catalogue, limits);
+    std::vector<SolveResult> results = SolveLevels(catalogue.levels, limits);
     std::vector<ReportLevel> rows;
     std::set<std::string> seen;
     int widest = 0;

@@ -7,6 +7,7 @@
 
 #include "flow/level_data.h"
 #include "flow/level_difficulty.h"
+#include "flow/level_solver.h"
 
 namespace quayside {
 
@@ -24,6 +25,10 @@ struct ReportLevel {
 
 // The mechanics a level shows, in the order the report names them.
 std::vector<std::string> LevelMechanics(const LevelData& level);
+
+// Every level's search, up to eight at once: each is a pure function of its level, and the
+// searches are most of the time of the check and of the report. In the levels' order.
+std::vector<SolveResult> SolveLevels(const std::vector<LevelData>& levels, const SolverLimits& limits);
 
 // Solves every level and marks where each mechanic first appears.
 std::vector<ReportLevel> MeasureCatalogue(const Catalogue& catalogue, const SolverLimits& limits = {});
