@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 #include <limits>
 
 #include "board/cube_controller.h"
@@ -51,13 +49,6 @@ struct FramePress {
     Ray pressedRay;
     GameObject* pressed = nullptr;
 };
-
-// Bit for bit: what differs only as -0 and +0 is simply worked out again.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "plain floats, no padding");
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 FramePress& LastPress() {
     static PerEngine<FramePress> last;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "board/grid_manager.h"
 #include "board/grid_single.h"
@@ -45,12 +44,10 @@ void Bobbing::LateUpdate() {
 Mat4 Bobbing::Sway() const {
     if (!_started) return Mat4(1.0f);
     SwayInputs inputs{Time::time(), height, rollDegrees, pitchDegrees, period, _phase, _restPosition, _restRotation};
-    // Compared bit for bit: the kept matrix is used only where computing it again gives the same.
-    auto bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    auto same = [&](const SwayInputs& a, const SwayInputs& b) {
-        return bits(a.time, b.time) && bits(a.height, b.height) && bits(a.rollDegrees, b.rollDegrees) &&
-               bits(a.pitchDegrees, b.pitchDegrees) && bits(a.period, b.period) && bits(a.phase, b.phase) &&
-               bits(a.restPosition, b.restPosition) && bits(a.restRotation, b.restRotation);
+    auto same = [](const SwayInputs& a, const SwayInputs& b) {
+        return SameBits(a.time, b.time) && SameBits(a.height, b.height) && SameBits(a.rollDegrees, b.rollDegrees) &&
+               SameBits(a.pitchDegrees, b.pitchDegrees) && SameBits(a.period, b.period) && SameBits(a.phase, b.phase) &&
+               SameBits(a.restPosition, b.restPosition) && SameBits(a.restRotation, b.restRotation);
     };
     if (_swayKept && same(inputs, _swayInputs)) return _sway;
     Vec3 position;
@@ -85,13 +82,11 @@ void RideAlong::LateUpdate() {
     // The swell in the boat's space, brought into the passenger's own: seat, then passenger.
     SeatInputs inputs{seatParent->localPosition, passenger->localPosition, seatParent->localRotation,
                       passenger->localRotation,  seatParent->localScale,   passenger->localScale};
-    // Compared bit for bit: the kept matrices are used only where making them again gives the same.
-    auto bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    bool same = _seatKept && bits(inputs.seatPosition, _seatInputs.seatPosition) &&
-                bits(inputs.passengerPosition, _seatInputs.passengerPosition) &&
-                bits(inputs.seatRotation, _seatInputs.seatRotation) &&
-                bits(inputs.passengerRotation, _seatInputs.passengerRotation) &&
-                bits(inputs.seatScale, _seatInputs.seatScale) && bits(inputs.passengerScale, _seatInputs.passengerScale);
+    bool same = _seatKept && SameBits(inputs.seatPosition, _seatInputs.seatPosition) &&
+                SameBits(inputs.passengerPosition, _seatInputs.passengerPosition) &&
+                SameBits(inputs.seatRotation, _seatInputs.seatRotation) &&
+                SameBits(inputs.passengerRotation, _seatInputs.passengerRotation) &&
+                SameBits(inputs.seatScale, _seatInputs.seatScale) && SameBits(inputs.passengerScale, _seatInputs.passengerScale);
     if (!same) {
         _seat = seatParent->localMatrix() * passenger->localMatrix();
         _seatInverse = glm::inverse(_seat);

@@ -2,6 +2,8 @@
 // Vectors, rotations and colours in the engine's conventions: left-handed coordinates
 // (+x right, +y up, +z forward), angles in degrees, Euler(x, y, z) = Ry(y) * Rx(x) * Rz(z).
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -46,6 +48,14 @@ Quat Slerp(const Quat& a, const Quat& b, float t);
 
 // |b - a| < max(1e-6 * max(|a|, |b|), 8 * smallest positive float)
 bool Approximately(float a, float b);
+// Bit for bit, for values kept beside what they were made from: a value is used again only
+// where making it afresh would give the same bits (what differs only as -0 and +0 is simply
+// made again).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "plain numbers, no padding");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 float Repeat(float t, float length);
 // std::fmod(x, y), bit for bit. The remainder is exact, so any way to it gives the same bits:
 // for x >= +0 and y > 0 with a quotient under 2^24, one division in double and a correction,
