@@ -131,34 +131,29 @@ void RotateToFaceZ(MeshData& mesh) {
 }
 
 
-// Segment counts: round enough for a shape a hundred pixels across on a phone, and no more,
-// since a software renderer shades every vertex of every instance on one thread.
-MeshData BuildMesh(MeshKind kind) {
+namespace {
+// Each shape once, at the detail asked for: `fine`, round enough for a shape a hundred pixels
+// across on a phone, and no more, since a software renderer shades every vertex of every
+// instance on one thread; or the coarser caster's, which is the same solid with fewer segments.
+MeshData Shape(MeshKind kind, bool caster) {
     MeshData mesh;
     MeshBuilder b(mesh);
+    auto n = [caster](int fine, int coarse) { return caster ? coarse : fine; };
     switch (kind) {
-        case MeshKind::Box: AddBox(b); break;
-        case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, 3, 3); break;
-        case MeshKind::Tile: AddSlab(b, {0.5f, 0.05f, 0.5f}, 0.17f, 0.035f, 6, 3); break;
-        case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, 10, 3); break;
-        case MeshKind::Sphere: AddSphere(b, 0.5f, 32, 16); break;
-        case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, 5, 5); break;
+        case MeshKind::Box:
+            if (!caster) AddBox(b);
+            break;
+        case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, n(3, 1), n(3, 1)); break;
+        case MeshKind::Tile: AddSlab(b, {0.5f, 0.05f, 0.5f}, 0.17f, 0.035f, n(6, 2), n(3, 1)); break;
+        case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, n(10, 4), n(3, 1)); break;
+        case MeshKind::Sphere: AddSphere(b, 0.5f, n(32, 20), n(16, 10)); break;
+        case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, n(5, 3), n(5, 3)); break;
     }
     return mesh;
 }
+}  // namespace
 
-MeshData BuildCasterMesh(MeshKind kind) {
-    MeshData mesh;
-    MeshBuilder b(mesh);
-    switch (kind) {
-        case MeshKind::Box: break;
-        case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, 1, 1); break;
-        case MeshKind::Tile: AddSlab(b, {0.5f, 0.05f, 0.5f}, 0.17f, 0.035f, 2, 1); break;
-        case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, 4, 1); break;
-        case MeshKind::Sphere: AddSphere(b, 0.5f, 20, 10); break;
-        case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, 3, 3); break;
-    }
-    return mesh;
-}
+MeshData BuildMesh(MeshKind kind) { return Shape(kind, false); }
+MeshData BuildCasterMesh(MeshKind kind) { return Shape(kind, true); }
 
 }  // namespace engine::gl
