@@ -83,17 +83,8 @@ std::optional<BoardRules> BoardRules::FromLevel(const LevelData& level) {
             BoardPoint c = r._points[static_cast<std::size_t>(cell)];
             return std::hypot(static_cast<double>(c.x) - from.x, static_cast<double>(c.z) - from.z);
         };
-        double own = distance(r.CellNumber(level.spawners[sp].cell));
-        std::uint64_t lines = 0;
-        std::vector<int>& cells = r._landingCells.emplace_back();
         std::vector<double>& distances = r._spawnerDistances.emplace_back();
-        for (int cell = 0; cell < r._cellCount; ++cell) {
-            distances.push_back(distance(cell));
-            if (distance(cell) >= own + kTieUnits) continue;
-            cells.push_back(cell);
-            if (int line = r._lineOf[static_cast<std::size_t>(cell)]; line < 64) lines |= std::uint64_t{1} << line;
-        }
-        r._landingLines.push_back(lines);
+        for (int cell = 0; cell < r._cellCount; ++cell) distances.push_back(distance(cell));
     }
     for (std::size_t g = 0; g < level.groups.size(); ++g) {
         for (CellRef home : level.groups[g].cubes) {

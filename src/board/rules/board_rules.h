@@ -109,14 +109,6 @@ public:
     const std::vector<Colors>& SpawnerCubes(int spawner) const { return _spawnerCubes[static_cast<std::size_t>(spawner)]; }
     int SpawnerOn(int cell) const { return _spawnerAt[static_cast<std::size_t>(cell)]; }
     int SpawnerCell(int spawner) const { return _spawnerCells[static_cast<std::size_t>(spawner)]; }
-    // The lines a spawner's cube can land in when no group is carried: a cube is let go only
-    // once the spawner's own cell is free, so it lands there or on a cell as near to the
-    // spawner (a bit per line, lines past 63 left out). A group carried over the spawner's cell
-    // can keep it taken, and then the cube flies further.
-    std::uint64_t LandingLines(int spawner) const { return _landingLines[static_cast<std::size_t>(spawner)]; }
-    // The cells themselves, in the board's order: no cube of the spawner lands anywhere else
-    // while no group is carried.
-    const std::vector<int>& LandingCells(int spawner) const { return _landingCells[static_cast<std::size_t>(spawner)]; }
     // How far a cell lies from where the spawner's cubes wait, as the nearest free cell is
     // picked: a released cube lands on no cell farther than a free one.
     double SpawnerDistance(int spawner, int cell) const {
@@ -175,8 +167,6 @@ private:
     std::vector<int> _spawnerCells;         // per spawner: its cell
     std::vector<std::vector<Colors>> _spawnerCubes;
     std::vector<BoardPoint> _spawnerPoints;
-    std::vector<std::uint64_t> _landingLines;  // per spawner
-    std::vector<std::vector<int>> _landingCells;  // per spawner
     std::vector<std::vector<double>> _spawnerDistances;  // per spawner, per cell
     std::vector<CellRef> _linkedHomes;        // per id - 1: where the level starts it
     std::vector<int> _linkedGroup;            // per id - 1: its group in the level

@@ -169,7 +169,9 @@ TEST(BoardRules, TheNearestCellPickKeepsTheFirstWithinARoundingError) {
     EXPECT_TRUE(pick.SettledWithin(1.0015));
 }
 
-TEST(BoardRules, ASpawnersCubesLandOnlyOnItsLandingCells) {
+// With no group carried, a cube is let go only once the spawner's own cell is free, so it lands
+// there or on a cell no farther from the spawner (the counting bound's reach rests on this).
+TEST(BoardRules, ASpawnersCubesLandNoFartherThanItsOwnCell) {
     const std::vector<Layout> layouts = {
         {{"BLUE . .", "RED . .", ". GREEN ."}, {Colors::HAKI}, {}, {{{0, 1}, {Colors::GREEN, Colors::RED, Colors::BLUE}}}},
         {{"BLUE . RED", ". RED .", "GREEN . BLUE"}, {Colors::HAKI}, {},
@@ -178,7 +180,6 @@ TEST(BoardRules, ASpawnersCubesLandOnlyOnItsLandingCells) {
     int landings = 0;
     for (const Layout& layout : layouts) {
         BoardRules rules = RulesOf(layout);
-        EXPECT_NE(rules.LandingLines(0) & (std::uint64_t{1} << rules.Ref(rules.CellNumber(layout.spawners[0].cell)).line), 0u);
         BoardState start = rules.Start();
         for (int from = 0; from < rules.cellCount(); ++from) {
             for (int to = 0; to < rules.cellCount(); ++to) {
@@ -190,10 +191,8 @@ TEST(BoardRules, ASpawnersCubesLandOnlyOnItsLandingCells) {
                     if (cell == to || (!rules.IsFree(start, cell) && cell != from) || rules.IsFree(s, cell)) continue;
                     int spawner = rules.SpawnerOn(from);
                     ASSERT_GE(spawner, 0);
-                    EXPECT_NE(rules.LandingLines(spawner) & (std::uint64_t{1} << rules.Ref(cell).line), 0u)
-                        << "from " << from << " to " << to << " landed on " << cell;
-                    const std::vector<int>& cells = rules.LandingCells(spawner);
-                    EXPECT_NE(std::find(cells.begin(), cells.end(), cell), cells.end())
+                    EXPECT_LT(rules.SpawnerDistance(spawner, cell),
+                              rules.SpawnerDistance(spawner, rules.SpawnerCell(spawner)) + kRulesTieUnits)
                         << "from " << from << " to " << to << " landed on " << cell;
                     ++landings;
                 }
