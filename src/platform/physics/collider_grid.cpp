@@ -99,7 +99,7 @@ const std::vector<BoxCollider*>& ColliderGrid::Candidates(const Scene& scene, co
             runParent = parent;
             runVersion = parent ? parent->transformVersion() : 0;
         }
-        std::uint64_t moved = static_cast<std::uint64_t>(parent != e.parent || !e.made) | (runVersion ^ e.parentVersion) |
+        std::uint64_t moved = static_cast<std::uint64_t>(parent != e.parent) | (runVersion ^ e.parentVersion) |
                               Differs(object.localPosition, e.position) | Differs(object.localRotation, e.rotation) |
                               Differs(object.localScale, e.scale) | Differs(e.box->center, e.center) |
                               Differs(e.box->size, e.size);

@@ -39,7 +39,7 @@ private:
         GameObject* object = nullptr;
         // What the sphere was made from.
         const GameObject* parent = nullptr;
-        std::uint64_t parentVersion = 0;
+        std::uint64_t parentVersion = ~std::uint64_t{0};  // no version's: a sphere not made yet
         Vec3 position{0.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
