@@ -89,8 +89,10 @@ const std::vector<BoxCollider*>& ColliderGrid::Candidates(const Scene& scene, co
     // one another in the scene's order, so their parent's version is asked once for them all.
     const GameObject* runParent = nullptr;
     std::uint64_t runVersion = 0;
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-        Entry& e = _entries[i];
+    Entry* const first = _entries.data();
+    Entry* const end = first + _entries.size();  // Remake adds to other lists only, so these hold
+    for (Entry* at = first; at != end; ++at) {
+        Entry& e = *at;
         const GameObject& object = *e.object;
         if (!e.box->enabled() || !(layerMask & (1 << object.layer)) || !object.activeInHierarchy()) continue;
         e.askedBy = search;
@@ -103,7 +105,7 @@ const std::vector<BoxCollider*>& ColliderGrid::Candidates(const Scene& scene, co
                               Differs(object.localPosition, e.position) | Differs(object.localRotation, e.rotation) |
                               Differs(object.localScale, e.scale) | Differs(e.box->center, e.center) |
                               Differs(e.box->size, e.size);
-        if (moved) Remake(e, static_cast<std::uint32_t>(i), parent, runVersion);
+        if (moved) Remake(e, static_cast<std::uint32_t>(at - first), parent, runVersion);
     }
     if (_pending > 8 + _entries.size() / 32 || (_pending > 0 && _dims[0] == 0)) Build();
 
