@@ -1,5 +1,6 @@
 #include "board/drag_cube.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -48,6 +49,8 @@ struct FramePress {
     std::uint64_t pressedFrame = ~std::uint64_t{0};
     Ray pressedRay;
     GameObject* pressed = nullptr;
+    std::uint64_t answeredFrame = ~std::uint64_t{0};  // when pressed was last found for ray itself
+    const Clock* clock = nullptr;                      // the engine's, whose frames these are
 };
 
 FramePress& LastPress() {
@@ -85,6 +88,29 @@ const Ray& PointerRay(FramePress& last, std::uint64_t frame, const Input& input,
     return last.ray;
 }
 
+// Whether the frame's ray was made from exactly what this cube would make it from: its camera
+// (found alive this frame), the pointer, the screen, the camera's placement and lens, each bit
+// for bit, and what the ray takes is known. Then both are the frame's, with no more to ask;
+// anything else goes the long way, through PointerRay. Most of the board asks only this in a
+// press frame, so it is a run of comparisons with one test at the end.
+bool MadeFrom(const FramePress& last, const Input& input, ObjectId cameraId) {
+    if (!last.clock) return false;
+    std::uint64_t frame = last.clock->frameCount;
+    if (last.frame != frame || last.answeredFrame != frame || !(last.cameraId == cameraId) || !last.camera) return false;
+    const Camera& camera = *last.camera;
+    const GameObject& eye = camera.gameObject();
+    if (eye.parent()) return false;
+    Vec2 at = input.mousePosition();
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    std::uint32_t lens = (bits(camera.fieldOfView) ^ bits(last.lens[0])) | (bits(camera.orthographicSize) ^ bits(last.lens[1])) |
+                         (bits(camera.nearClipPlane) ^ bits(last.lens[2])) | (bits(camera.farClipPlane) ^ bits(last.lens[3])) |
+                         static_cast<std::uint32_t>(camera.orthographic != last.orthographic) |
+                         static_cast<std::uint32_t>(input.screenWidth() ^ last.width) |
+                         static_cast<std::uint32_t>(input.screenHeight() ^ last.height);
+    return lens == 0 && SameBits(at, last.at) && SameBits(eye.localPosition, last.position) &&
+           SameBits(eye.localRotation, last.rotation);
+}
+
 }  // namespace
 
 int DragCube::CubeFirstClick() { return Engine::Current().prefs().GetInt("CubeFirstClick", 0); }
@@ -114,13 +140,20 @@ void DragCube::Update() {
     bool canMove = !LevelManager::IsLevelFailed && !LevelManager::IsFailPending;
     if (input.GetMouseButtonDown() && canMove) {
         // The board's other cubes stop at the first test; only the pressed one asks the interface.
-        std::uint64_t frame = Engine::Current().clock().frameCount;
         FramePress& last = LastPress();
-        // The camera the frame's ray came through, when it is this cube's: found alive this frame.
-        Camera& camera = last.frame == frame && last.camera && last.cameraId == targetCamera.id() ? *last.camera
-                                                                                                 : *targetCamera;
-        Ray ray = PointerRay(last, frame, input, camera, input.mousePosition());
-        if (PressedObject(ray, frame) == &gameObject() && !EventSystem::IsPointerOverUI()) Press(ray);
+        GameObject* pressed = last.pressed;
+        if (!MadeFrom(last, input, targetCamera.id())) {
+            const Clock& clock = Engine::Current().clock();
+            std::uint64_t frame = clock.frameCount;
+            // The camera the frame's ray came through, when it is this cube's: found alive this frame.
+            Camera& camera = last.frame == frame && last.camera && last.cameraId == targetCamera.id() ? *last.camera
+                                                                                                     : *targetCamera;
+            Ray ray = PointerRay(last, frame, input, camera, input.mousePosition());
+            pressed = PressedObject(ray, frame);
+            last.answeredFrame = frame;
+            last.clock = &clock;
+        }
+        if (pressed == &gameObject() && !EventSystem::IsPointerOverUI()) Press(Ray(last.ray));
     }
     if (input.GetMouseButtonUp() && _isDragging) Release();
 }

@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+
 #include "board/cube_controller.h"
 #include "board/drag_cube.h"
 #include "board/grid_manager.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "scene/harbour_scene.h"
+#include "support/engine_fixture.h"
 #include "support/board_fixture.h"
 
 namespace {
@@ -190,6 +194,75 @@ TEST_F(CubeDragTest, APressOnTheInterfaceLeavesTheCubeBehindIt) {
     engine->input().QueuePointer({Kind::Release, ScreenOf(tile)});
     Frames(10);
     EXPECT_EQ(DragCube::CubeFirstClick(), clicks + 1);
+}
+
+// The board's cubes share the frame's press, kept once made; a camera, lens or screen that
+// changes between two cubes' steps of that frame gives the later cube a new ray, so it takes
+// the press if that ray hits it, as it would had it asked alone.
+class PressOrderTest : public testing_support::EngineTest {
+protected:
+    // Changes the view in the press frame's updates, between the cubes made before and after it.
+    class ViewChange : public engine::Component {
+    public:
+        std::function<void()> change;
+
+    protected:
+        void Update() override {
+            if (engine::Input::Current().GetMouseButtonDown() && change) change();
+        }
+    };
+    DragCube* Cube(const Vec3& at) {
+        engine::GameObject* o = scene().CreateObject("cube");
+        o->layer = kCubeLayer;
+        o->localPosition = at;
+        o->AddComponent<engine::Rigidbody>()->isKinematic = true;
+        o->AddComponent<engine::BoxCollider>();
+        return o->AddComponent<DragCube>();
+    }
+};
+
+TEST_F(PressOrderTest, AViewChangedBetweenTwoCubesStepsGivesTheLaterOneANewRay) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Camera&)> change, undo;
+    };
+    const Case cases[] = {
+        {"none", [](engine::Camera&) {}, [](engine::Camera&) {}},
+        {"moved", [](engine::Camera& c) { c.gameObject().localPosition.x += 3.0f; },
+         [](engine::Camera& c) { c.gameObject().localPosition.x -= 3.0f; }},
+        {"turned", [](engine::Camera& c) { c.gameObject().localRotation = Euler(0.0f, 12.0f, 0.0f) * c.gameObject().localRotation; },
+         [](engine::Camera& c) { c.gameObject().localRotation = Euler(0.0f, -12.0f, 0.0f) * c.gameObject().localRotation; }},
+        {"lens", [](engine::Camera& c) { c.fieldOfView = 30.0f; }, [](engine::Camera& c) { c.fieldOfView = 60.0f; }},
+        {"screen", [this](engine::Camera&) { engine->input().SetScreenSize(540, 1920); },
+         [this](engine::Camera&) { engine->input().SetScreenSize(1080, 1920); }},
+    };
+    for (const Case& test : cases) {
+        scene().DestroyAll();
+        engine->input().SetScreenSize(1080, 1920);
+        engine::GameObject* eye = scene().CreateObject("camera");
+        eye->localPosition = {0.0f, 10.0f, -10.0f};
+        eye->SetLocalEulerAngles({45.0f, 0.0f, 0.0f});
+        auto* camera = eye->AddComponent<engine::Camera>();
+        camera->isMain = true;
+        Vec2 at(700.0f, 1100.0f);
+        Ray before = camera->ScreenPointToRay(at);
+        test.change(*camera);
+        Ray after = camera->ScreenPointToRay(at);
+        test.undo(*camera);
+        DragCube* first = Cube(before.GetPoint(12.0f));
+        auto* view = scene().CreateObject("view")->AddComponent<ViewChange>();
+        view->change = [&, camera] { test.change(*camera); };
+        bool changes = std::string(test.name) != "none";
+        DragCube* second = Cube(changes ? after.GetPoint(14.0f) : Vec3(40.0f, 0.0f, 0.0f));
+        Frames(2);
+        engine->input().QueuePointer({Kind::Press, at});
+        Frames(1);
+        EXPECT_TRUE(first->isDragging()) << test.name;
+        EXPECT_EQ(second->isDragging(), changes) << test.name;
+        view->change = nullptr;
+        engine->input().QueuePointer({Kind::Release, at});
+        Frames(1);
+    }
 }
 
 }  // namespace

@@ -51,10 +51,34 @@ bool Approximately(float a, float b);
 // Bit for bit, for values kept beside what they were made from: a value is used again only
 // where making it afresh would give the same bits (what differs only as -0 and +0 is simply
 // made again).
+// Word by word with one test at the end, small enough to sit in its caller: the board's cubes
+// ask this many times a frame, and a library memcmp costs a call and a loop for a dozen bytes.
 template <class T>
 bool SameBits(const T& a, const T& b) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "plain numbers, no padding");
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    auto word = [](const unsigned char* at) {
+        std::uint64_t v;
+        std::memcpy(&v, at, 8);
+        return v;
+    };
+    auto half = [](const unsigned char* at) {
+        std::uint32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
+    };
+    if constexpr (sizeof(T) == 4) {
+        return half(x) == half(y);
+    } else if constexpr (sizeof(T) == 8) {
+        return word(x) == word(y);
+    } else if constexpr (sizeof(T) == 12) {
+        return ((word(x) ^ word(y)) | (half(x + 8) ^ half(y + 8))) == 0;
+    } else if constexpr (sizeof(T) == 16) {
+        return ((word(x) ^ word(y)) | (word(x + 8) ^ word(y + 8))) == 0;
+    } else {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
 }
 float Repeat(float t, float length);
 // std::fmod(x, y), bit for bit. The remainder is exact, so any way to it gives the same bits:

@@ -393,8 +393,14 @@ void Scene::RemoveObject(GameObject* object) {
     doomed.clear();
 }
 
+std::uint64_t Scene::NextIndexVersion() {
+    static std::uint64_t versions = 0;  // shared by every scene, so no two lists share a number
+    return ++versions;
+}
+
 void Scene::FillEntry(TypeEntry& entry) const {
     entry.items.clear();
+    entry.version = NextIndexVersion();
     auto visit = [&](auto&& self, GameObject* o) -> void {
         for (auto& c : o->_components) {
             if (!c->_destroyMarked && entry.matches(c.get())) entry.items.push_back(c.get());
@@ -444,6 +450,7 @@ void Scene::IndexAdd(Component* component) {
     for (auto& [type, entry] : _typeIndex) {
         if (!entry.matches(component)) continue;
         std::vector<Component*>& items = entry.items;
+        entry.version = NextIndexVersion();
         // Most additions land last (a new object's components, a template built at the top).
         if (items.empty() || DepthFirstBefore(items.back(), component)) {
             items.push_back(component);
@@ -461,11 +468,15 @@ void Scene::IndexRemove(Component* component) {
         if (items.empty() || !entry.matches(component)) continue;
         if (items.back() == component) {
             items.pop_back();
+            entry.version = NextIndexVersion();
             continue;
         }
         auto at = std::lower_bound(items.begin(), items.end(), component,
                                    [&](const Component* item, const Component* c) { return DepthFirstBefore(item, c); });
-        if (at != items.end() && *at == component) items.erase(at);
+        if (at != items.end() && *at == component) {
+            items.erase(at);
+            entry.version = NextIndexVersion();
+        }
     }
 }
 

@@ -57,6 +57,12 @@ public:
     T* FindObjectOfType() const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // A number that is new, in any scene, whenever FindObjectsOfType<T>(true) would give
+    // another list (a component added or removed, an object moved in the hierarchy) and stays
+    // the same while nothing is added, removed or moved: what is kept from that list can be
+    // checked with one comparison.
+    template <class T>
+    std::uint64_t ObjectsOfTypeVersion() const;
     std::size_t objectCount() const { return _objects.size(); }
 
     // Frame steps, called by Engine::Frame in this order.
@@ -118,13 +124,19 @@ private:
     struct TypeEntry {
         bool (*matches)(const Component*) = nullptr;
         std::vector<Component*> items;
+        std::uint64_t version = 0;  // new from NextIndexVersion whenever items change
     };
+    static std::uint64_t NextIndexVersion();
     template <class T>
     static bool Matches(const Component* c) {
         return c->Is<T>();
     }
     template <class T>
-    const std::vector<Component*>& Indexed() const;
+    TypeEntry& IndexEntry() const;
+    template <class T>
+    const std::vector<Component*>& Indexed() const {
+        return IndexEntry<T>().items;
+    }
     void FillEntry(TypeEntry& entry) const;
     bool DepthFirstBefore(const Component* a, const Component* b) const;
     void IndexAdd(Component* component);
@@ -156,13 +168,18 @@ private:
 };
 
 template <class T>
-const std::vector<Component*>& Scene::Indexed() const {
+Scene::TypeEntry& Scene::IndexEntry() const {
     TypeEntry& entry = _typeIndex[std::type_index(typeid(T))];
     if (!entry.matches) {
         entry.matches = &Matches<T>;
         FillEntry(entry);
     }
-    return entry.items;
+    return entry;
+}
+
+template <class T>
+std::uint64_t Scene::ObjectsOfTypeVersion() const {
+    return IndexEntry<T>().version;
 }
 
 namespace detail {

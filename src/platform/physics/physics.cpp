@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/per_engine.h"
+#include "platform/physics/collider_grid.h"
 
 namespace engine {
 
@@ -43,71 +44,105 @@ std::optional<float> IntersectBox(const Vec3& origin, const Vec3& direction, con
 
 }  // namespace
 
-std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
+namespace {
+
+// The nearest hit among the boxes offered, in the scene's order: the first of equals keeps it.
+// Boxes that miss may be left out without changing the answer, which is what the broad phase
+// relies on.
+class NearestBox {
+public:
+    NearestBox(const Ray& ray, float maxDistance)
+        : _ray(ray), _direction(glm::normalize(ray.direction)), _maxDistance(maxDistance) {
+        _parentOrigin = ray.origin;
+        _parentDirection = _direction;
+    }
+    const Vec3& direction() const { return _direction; }
+    // An enabled box on the mask's layers.
+    void Offer(BoxCollider* box);
     std::optional<RaycastHit> best;
-    Vec3 direction = glm::normalize(ray.direction);
+
+private:
+    Ray _ray;
+    Vec3 _direction;
+    float _maxDistance;
     // Nothing moves during the search, so a parent's matrix serves all its children in turn
     // (siblings are found one after another), and so does the ray brought into its space once:
     // each box is then culled from its own local values alone, with no matrix.
-    const GameObject* parent = nullptr;
-    Mat4 parentToWorld(1.0f);
-    Vec3 parentOrigin = ray.origin, parentDirection = direction;  // the ray in the parent's space
-    float originSize = 0.0f;                                      // how far parentOrigin is from 0
-    bool cull = true;                                             // false where the parent flattens space
-    for (BoxCollider* box : Engine::Current().scene().FindObjectsOfType<BoxCollider>(true)) {
-        GameObject& object = box->gameObject();
-        if (!box->enabled() || !(layerMask & (1 << object.layer))) continue;
-        if (object.parent() != parent || !parent) {
-            parent = object.parent();
-            parentToWorld = parent ? parent->localToWorldMatrix() : Mat4(1.0f);
-            parentOrigin = ray.origin;
-            parentDirection = direction;
-            if (parent) {
-                Mat4 toParent = glm::inverse(parentToWorld);
-                parentOrigin = Vec3(toParent * Vec4(ray.origin, 1.0f));
-                Vec3 along = Vec3(toParent * Vec4(direction, 0.0f));
-                float length = glm::length(along);
-                // A parent that flattens space: no cull for its children, the exact test decides.
-                parentDirection = length > 1e-20f && std::isfinite(length) ? along / length : Vec3(0.0f);
-            }
-            originSize = std::abs(parentOrigin.x) + std::abs(parentOrigin.y) + std::abs(parentOrigin.z);
-            cull = parentDirection != Vec3(0.0f);
+    const GameObject* _parent = nullptr;
+    Mat4 _parentToWorld{1.0f};
+    Vec3 _parentOrigin, _parentDirection;  // the ray in the parent's space
+    float _originSize = 0.0f;              // how far _parentOrigin is from 0
+    bool _cull = true;                     // false where the parent flattens space
+};
+
+void NearestBox::Offer(BoxCollider* box) {
+    GameObject& object = box->gameObject();
+    if (object.parent() != _parent || !_parent) {
+        _parent = object.parent();
+        _parentToWorld = _parent ? _parent->localToWorldMatrix() : Mat4(1.0f);
+        _parentOrigin = _ray.origin;
+        _parentDirection = _direction;
+        if (_parent) {
+            Mat4 toParent = glm::inverse(_parentToWorld);
+            _parentOrigin = Vec3(toParent * Vec4(_ray.origin, 1.0f));
+            Vec3 along = Vec3(toParent * Vec4(_direction, 0.0f));
+            float length = glm::length(along);
+            // A parent that flattens space: no cull for its children, the exact test decides.
+            _parentDirection = length > 1e-20f && std::isfinite(length) ? along / length : Vec3(0.0f);
         }
-        // A sphere round the box first, in the parent's space (an affine map keeps a line that
-        // misses a sphere off the box inside it): most boxes of a board lie off the ray, and the
-        // matrices below are the search's dearest part.
-        Vec3 half = glm::abs(box->size) * 0.5f;
-        if (cull) {
-            const Vec3& at = object.localPosition;
-            const Vec3& scale = object.localScale;
-            float cx = at.x, cy = at.y, cz = at.z;
-            if (box->center != Vec3(0.0f)) {
-                Vec3 c = at + object.localRotation * (scale * box->center);
-                cx = c.x, cy = c.y, cz = c.z;
-            }
-            float dx = cx - parentOrigin.x, dy = cy - parentOrigin.y, dz = cz - parentOrigin.z;
-            // Rounding in the parent's space grows with how far from its origin things lie.
-            float slack = 1e-4f + 1e-5f * (std::abs(cx) + std::abs(cy) + std::abs(cz) + originSize);
-            float hx = scale.x * half.x, hy = scale.y * half.y, hz = scale.z * half.z;
-            float radius = std::sqrt(hx * hx + hy * hy + hz * hz) * 1.001f + slack;
-            float along = dx * parentDirection.x + dy * parentDirection.y + dz * parentDirection.z;
-            if (along < -radius || dx * dx + dy * dy + dz * dz - along * along > radius * radius) continue;
-        }
-        if (!object.activeInHierarchy()) continue;
-        // Into the box's space: the object's transform with the collider's centre and size.
-        Mat4 toWorld = parent ? parentToWorld * object.localMatrix() : object.localMatrix();
-        Mat4 toLocal = glm::inverse(toWorld);
-        Vec3 origin = Vec3(toLocal * Vec4(ray.origin, 1.0f)) - box->center;
-        Vec3 localDirection = Vec3(toLocal * Vec4(direction, 0.0f));
-        auto t = IntersectBox(origin, localDirection, half);
-        if (!t) continue;
-        Vec3 localPoint = origin + localDirection * *t + box->center;
-        Vec3 point = Vec3(toWorld * Vec4(localPoint, 1.0f));
-        float distance = glm::distance(ray.origin, point);
-        if (distance > maxDistance || (best && distance >= best->distance)) continue;
-        best = RaycastHit{box, &object, point, distance};
+        _originSize = std::abs(_parentOrigin.x) + std::abs(_parentOrigin.y) + std::abs(_parentOrigin.z);
+        _cull = _parentDirection != Vec3(0.0f);
     }
-    return best;
+    // A sphere round the box first, in the parent's space (an affine map keeps a line that
+    // misses a sphere off the box inside it): most boxes of a board lie off the ray, and the
+    // matrices below are the search's dearest part.
+    Vec3 half = glm::abs(box->size) * 0.5f;
+    if (_cull) {
+        const Vec3& at = object.localPosition;
+        const Vec3& scale = object.localScale;
+        float cx = at.x, cy = at.y, cz = at.z;
+        if (box->center != Vec3(0.0f)) {
+            Vec3 c = at + object.localRotation * (scale * box->center);
+            cx = c.x, cy = c.y, cz = c.z;
+        }
+        float dx = cx - _parentOrigin.x, dy = cy - _parentOrigin.y, dz = cz - _parentOrigin.z;
+        // Rounding in the parent's space grows with how far from its origin things lie.
+        float slack = 1e-4f + 1e-5f * (std::abs(cx) + std::abs(cy) + std::abs(cz) + _originSize);
+        float hx = scale.x * half.x, hy = scale.y * half.y, hz = scale.z * half.z;
+        float radius = std::sqrt(hx * hx + hy * hy + hz * hz) * 1.001f + slack;
+        float along = dx * _parentDirection.x + dy * _parentDirection.y + dz * _parentDirection.z;
+        if (along < -radius || dx * dx + dy * dy + dz * dz - along * along > radius * radius) return;
+    }
+    if (!object.activeInHierarchy()) return;
+    // Into the box's space: the object's transform with the collider's centre and size.
+    Mat4 toWorld = _parent ? _parentToWorld * object.localMatrix() : object.localMatrix();
+    Mat4 toLocal = glm::inverse(toWorld);
+    Vec3 origin = Vec3(toLocal * Vec4(_ray.origin, 1.0f)) - box->center;
+    Vec3 localDirection = Vec3(toLocal * Vec4(_direction, 0.0f));
+    auto t = IntersectBox(origin, localDirection, half);
+    if (!t) return;
+    Vec3 localPoint = origin + localDirection * *t + box->center;
+    Vec3 point = Vec3(toWorld * Vec4(localPoint, 1.0f));
+    float distance = glm::distance(_ray.origin, point);
+    if (distance > _maxDistance || (best && distance >= best->distance)) return;
+    best = RaycastHit{box, &object, point, distance};
+}
+
+ColliderGrid& Colliders() {
+    static PerEngine<ColliderGrid> grid;
+    return *grid;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
+    NearestBox search(ray, maxDistance);
+    // The broad phase leaves out only boxes the ray misses; the rest are offered in the scene's order.
+    for (BoxCollider* box :
+         Colliders().Candidates(Engine::Current().scene(), Ray{ray.origin, search.direction()}, layerMask)) {
+        search.Offer(box);
+    }
+    return search.best;
 }
 
 namespace {

@@ -54,7 +54,10 @@ class Physics {
 public:
     static constexpr int kDefaultRaycastLayers = ~(1 << 2);  // all but the ignore-raycast layer
 
-    // The nearest enabled collider on an active object of the mask's layers within maxDistance.
+    // The nearest enabled collider on an active object of the mask's layers within maxDistance;
+    // of equals, the first in the scene's depth-first order. A broad phase (ColliderGrid) leaves
+    // out the boxes the ray misses, so a search costs a check of each box's placement and the
+    // exact tests of the few near the ray.
     static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMask = kDefaultRaycastLayers);
     // Raycast, asked once a frame: the frame's first answer for the same ray, distance and
     // mask is kept and given to every later asker in that frame. For the pointer's ray that

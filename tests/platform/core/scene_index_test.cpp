@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "support/engine_fixture.h"
@@ -50,6 +53,15 @@ protected:
     }
     template <class T>
     void ExpectSame(const std::string& where) {
+        // The list's version is new whenever the list is another.
+        std::vector<const void*> list;
+        for (T* c : scene().FindObjectsOfType<T>(true)) list.push_back(c);
+        std::uint64_t version = scene().ObjectsOfTypeVersion<T>();
+        Seen& last = seen[std::type_index(typeid(T))];
+        if (list != last.list) {
+            EXPECT_NE(version, last.version) << where;
+        }
+        last = {list, version};
         EXPECT_EQ(scene().FindObjectsOfType<T>(true), Walk<T>(true)) << where;
         EXPECT_EQ(scene().FindObjectsOfType<T>(false), Walk<T>(false)) << where;
         EXPECT_EQ(scene().FindObjectOfType<T>(), WalkFirstEnabled<T>()) << where;
@@ -60,6 +72,11 @@ protected:
     }
 
     std::set<const Component*> marked;
+    struct Seen {
+        std::vector<const void*> list;
+        std::uint64_t version = 0;
+    };
+    std::map<std::type_index, Seen> seen;  // each type's list and version when last compared
 };
 
 TEST_F(SceneIndexTest, RandomChangesNeverPartTheIndexFromADepthFirstWalk) {
