@@ -110,12 +110,13 @@ private:
     // Draws the collected interface from the frame's first quad on (what a screen cover hides
     // is skipped) into the bound framebuffer.
     void DrawInterface();
-    void Smooth();
+    void Smooth(bool depth);
     void ClearPlain();
     void RestoreState();
-    // Single-sample: the smoothed scene and the interface into the bound framebuffer, and
-    // into the output once a frame (for ReadPixels, a scaled window, counted frames).
-    void Compose();
+    // Single-sample: the smoothed scene and the interface into the bound framebuffer (`depth`:
+    // it has a depth buffer the smoothing may use), and into the output once a frame (for
+    // ReadPixels, a scaled window, counted frames).
+    void Compose(bool depth);
     void ComposeOutput();
 
     RenderSettings _settings;

@@ -33,7 +33,8 @@ bool BuildPrograms(Renderer::Gpu& gpu, const RenderLook& look, std::string& erro
            gpu.text.Build("text", shaders::OverlayVertex(), shaders::TextFragment(), error) &&
            gpu.particle.Build("particle", shaders::ParticleVertex(), shaders::ParticleFragment(), error) &&
            gpu.ui.Build("interface", shaders::UiVertex(), shaders::UiFragment(), error) &&
-           gpu.smooth.Build("smoothing", shaders::SkyVertex(), shaders::SmoothFragment(), error) &&
+           gpu.smooth.Build("smoothing", shaders::SkyVertex(false), shaders::SmoothFragment(), error) &&
+           gpu.smoothFlat.Build("smoothing's flat pixels", shaders::SkyVertex(), shaders::SmoothFlatFragment(), error) &&
            gpu.present.Build("present", shaders::SkyVertex(), shaders::PresentFragment(), error);
 }
 

@@ -242,15 +242,15 @@ void main() {
 )";
 }
 
-std::string SkyVertex() {
-    return R"(
+std::string SkyVertex(bool farPlane) {
+    return std::string(R"(
 out vec2 v_uv;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     v_uv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: behind everything the depth test has seen
-}
-)";
+)") + (farPlane ? "    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: behind everything the depth test has seen\n"
+                : "    gl_Position = vec4(p, 0.0, 1.0);  // halfway between the near and far planes\n") +
+           "}\n";
 }
 
 std::string SkyFragment() {
@@ -314,9 +314,6 @@ void main() {
 )";
 }
 
-// Edge smoothing for a frame drawn without multisampling: where the local contrast says an
-// edge crosses the pixel, blend along the edge's direction, and keep the wider blend only
-// when it stays within the neighbourhood's range (else it crossed a second edge).
 std::string PresentFragment() {
     return R"(
 uniform sampler2D u_frame;
@@ -325,36 +322,70 @@ void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); }
 )";
 }
 
-std::string SmoothFragment() {
-    return R"(
-in vec2 v_uv;
+namespace {
+
+// The smoothing pass's edge test: the pixel and its diagonal neighbours, whole texels (which
+// need no filtering, the costly part of a software sampler), and their range of luma.
+const char* kSmoothEdge = R"(
 uniform sampler2D u_scene;
-uniform vec2 u_texel;
 out vec4 o_color;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 At(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
-// Whole texels need no filtering, which is the costly part of a software sampler.
 vec3 Texel(ivec2 p) { return texelFetch(u_scene, clamp(p, ivec2(0), textureSize(u_scene, 0) - 1), 0).rgb; }
-void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    vec3 middle = Texel(p);
-    float m = Luma(middle);
-    float nw = Luma(Texel(p + ivec2(-1, 1))), ne = Luma(Texel(p + ivec2(1, 1)));
-    float sw = Luma(Texel(p + ivec2(-1, -1))), se = Luma(Texel(p + ivec2(1, -1)));
-    float lo = min(m, min(min(nw, ne), min(sw, se)));
-    float hi = max(m, max(max(nw, ne), max(sw, se)));
+struct Neighbourhood { vec3 middle; float m, nw, ne, sw, se, lo, hi; bool plain; };
+Neighbourhood Around(ivec2 p) {
+    Neighbourhood n;
+    n.middle = Texel(p);
+    n.m = Luma(n.middle);
+    n.nw = Luma(Texel(p + ivec2(-1, 1)));
+    n.ne = Luma(Texel(p + ivec2(1, 1)));
+    n.sw = Luma(Texel(p + ivec2(-1, -1)));
+    n.se = Luma(Texel(p + ivec2(1, -1)));
+    n.lo = min(n.m, min(min(n.nw, n.ne), min(n.sw, n.se)));
+    n.hi = max(n.m, max(max(n.nw, n.ne), max(n.sw, n.se)));
     // Flat areas keep their own colour, so text and fine lines are not softened.
-    if (hi - lo < max(0.04, hi * 0.12)) {
-        o_color = vec4(middle, 1.0);
+    n.plain = n.hi - n.lo < max(0.04, n.hi * 0.12);
+    return n;
+}
+)";
+
+}  // namespace
+
+// Edge smoothing for a frame drawn without multisampling: where the local contrast says an
+// edge crosses the pixel, blend along the edge's direction, and keep the wider blend only
+// when it stays within the neighbourhood's range (else it crossed a second edge).
+std::string SmoothFragment() {
+    return std::string(kSmoothEdge) + R"(
+in vec2 v_uv;
+uniform vec2 u_texel;
+vec3 At(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
+void main() {
+    Neighbourhood n = Around(ivec2(gl_FragCoord.xy));
+    if (n.plain) {
+        o_color = vec4(n.middle, 1.0);
         return;
     }
-    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
-    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    vec2 dir = vec2((n.sw + n.se) - (n.nw + n.ne), (n.nw + n.sw) - (n.ne + n.se));
+    float reduce = max((n.nw + n.ne + n.sw + n.se) * 0.03125, 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0));
     vec3 near = 0.5 * (At(dir * (-1.0 / 6.0)) + At(dir * (1.0 / 6.0)));
     vec3 wide = 0.5 * near + 0.25 * (At(dir * -0.5) + At(dir * 0.5));
     float w = Luma(wide);
-    o_color = vec4((w < lo || w > hi) ? near : wide, 1.0);
+    o_color = vec4((w < n.lo || w > n.hi) ? near : wide, 1.0);
+}
+)";
+}
+
+// The smoothing pass's first half where the target has depth: flat pixels written as they
+// are, at the near depth; edges left at the far depth for SmoothFragment, whose depth test
+// then passes them alone. A software renderer skips a program's every instruction for pixels
+// that fail an early depth test (branches inside a program save it nothing), so the filtered
+// taps cost only the edges.
+std::string SmoothFlatFragment() {
+    return std::string(kSmoothEdge) + R"(
+void main() {
+    Neighbourhood n = Around(ivec2(gl_FragCoord.xy));
+    o_color = vec4(n.middle, 1.0);
+    gl_FragDepth = n.plain ? 0.0 : 1.0;
 }
 )";
 }

@@ -29,12 +29,14 @@ std::string ShadowVertex();
 std::string ShadowFragment();
 std::string SpriteVertex();
 std::string SpriteFragment(const RenderLook& look);
-std::string SkyVertex();
+// A triangle over the whole screen, on the far plane or halfway.
+std::string SkyVertex(bool farPlane = true);
 std::string SkyFragment();
 std::string OverlayVertex();
 std::string LineFragment();
 std::string TextFragment();
-std::string SmoothFragment();  // with SkyVertex: a full-screen pass
+std::string SmoothFragment();  // with SkyVertex: a full-screen pass (halfway, after the next)
+std::string SmoothFlatFragment();  // with SkyVertex, before it where the target has depth
 std::string PresentFragment();  // with SkyVertex: the output, texel for texel, onto the window
 std::string ParticleVertex();
 std::string ParticleFragment();
