@@ -157,26 +157,47 @@ void main() { o_color = vec4(1.0); }
 )";
 }
 
+// Sprites are flat, so their light is the same over each (but for the sun's highlight, the
+// rim and the fog, which change too slowly across one to show): lit at the corners, where the
+// light is split into what the shadow dims and what it leaves, so each pixel adds only its
+// shadow and the raised edge's brightening. The quads cover many pixels and few vertices.
 std::string SpriteVertex() {
     return Inputs(Layout(kMeshVertexLayout).first(1)) + Inputs(kSpriteInstanceLayout) + R"(
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 out vec2 v_uv;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
-out vec4 v_params;
+flat out vec4 v_color;
+flat out vec4 v_params;
+flat out float v_ndl;
 out vec4 v_lightPos;
+// The pixel's linear colour is k * v_ambient + v_rest + (k * v_sun + v_glint) * shadow, with k
+// the raised edge's brightening: the colour lit, then fogged, as Shade and Fog would.
+out vec3 v_ambient;
+out vec3 v_rest;
+out vec3 v_sun;
+out vec3 v_glint;
+)" + std::string(kLighting) + R"(
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(a_position, 1.0);
     v_uv = a_position.xz;
-    v_world = world.xyz;
-    v_normal = normalize(mat3(model) * vec3(0.0, 1.0, 0.0));
     v_color = i_color;
     v_params = i_params;
     v_lightPos = u_lightViewProj * world;
     gl_Position = u_viewProj * world;
+
+    vec3 n = normalize(mat3(model) * vec3(0.0, 1.0, 0.0));
+    if (dot(n, u_cameraPos - world.xyz) < 0.0) n = -n;  // seen from below: light that side
+    vec3 albedo = ToLinear(i_color.rgb);
+    vec3 lit = Shade(albedo, n, world.xyz, 0.1, 1.0), dark = Shade(albedo, n, world.xyz, 0.1, 0.0);
+    vec3 rim = Shade(vec3(0.0), n, world.xyz, 0.1, 0.0);  // the glancing sky, which no albedo scales
+    vec3 highlight = Shade(vec3(0.0), n, world.xyz, 0.1, 1.0) - rim;
+    float fog = smoothstep(u_fogRange.x, u_fogRange.y, distance(u_cameraPos, world.xyz));
+    v_ambient = (1.0 - fog) * (dark - rim);
+    v_rest = (1.0 - fog) * rim + fog * u_fogColor;
+    v_sun = (1.0 - fog) * (lit - dark - highlight);
+    v_glint = (1.0 - fog) * highlight;
+    v_ndl = dot(n, u_lightDir);
 }
 )";
 }
@@ -191,11 +212,14 @@ std::string SpriteFragment(const RenderLook& look) {
     marks += "    return length(p) - 0.78;\n}\n";
     return std::string(R"(
 in vec2 v_uv;
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-in vec4 v_params;
+flat in vec4 v_color;
+flat in vec4 v_params;
+flat in float v_ndl;
 in vec4 v_lightPos;
+in vec3 v_ambient;
+in vec3 v_rest;
+in vec3 v_sun;
+in vec3 v_glint;
 out vec4 o_color;
 )") + kLighting + R"(
 float RoundBox(vec2 p, vec2 halfSize, float r) {
@@ -231,13 +255,10 @@ void main() {
     float alpha = 1.0 - smoothstep(-aa, aa, d);
     if (alpha <= 0.0) discard;
     // A faint raised edge: the rim catches a little more light than the face.
-    float rim = smoothstep(-0.09, -0.02, d);
-    vec3 albedo = ToLinear(v_color.rgb) * mix(1.0, 1.12, rim);
-    vec3 n = normalize(v_normal);
-    if (dot(n, u_cameraPos - v_world) < 0.0) n = -n;  // seen from below: light that side
-    float shadow = ShadowAt(v_lightPos, dot(n, u_lightDir));
-    vec3 color = Shade(albedo, n, v_world, 0.1, shadow);
-    o_color = vec4(ToDisplay(Fog(color, v_world)), v_color.a * alpha);
+    float k = mix(1.0, 1.12, smoothstep(-0.09, -0.02, d));
+    float shadow = ShadowAt(v_lightPos, v_ndl);
+    vec3 color = k * v_ambient + v_rest + (k * v_sun + v_glint) * shadow;
+    o_color = vec4(ToDisplay(color), v_color.a * alpha);
 }
 )";
 }
