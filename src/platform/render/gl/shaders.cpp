@@ -35,15 +35,24 @@ vec3 ToDisplay(vec3 c) {
 // Two taps half a texel apart on a diagonal, each the map's linear filter with hardware
 // comparison (a 2x2 percentage-closer filter): together a 3x3 tent, so edges along the
 // texel rows do not step. Wider kernels cost a software renderer a fetch each for every lit
-// pixel, and the light shadows do not show the difference.
+// pixel, and the light shadows do not show the difference. A software renderer takes one
+// tap (SHADOW_TAPS 1): its map's texels are smaller than the screen's pixels over the board,
+// so the 2x2 filter's edge is already under a pixel wide, and the tap is a tenth of its frame.
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 2
+#endif
 float ShadowAt(vec4 lightPos, float ndl) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.xy *= u_shadowScale;
     float bias = 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
     float z = p.z - bias;
+#if SHADOW_TAPS == 1
+    float lit = texture(u_shadowMap, vec3(p.xy, z));
+#else
     vec2 d = 0.5 * u_shadowTexel;
     float lit = 0.5 * (texture(u_shadowMap, vec3(p.xy + d, z)) + texture(u_shadowMap, vec3(p.xy - d, z)));
+#endif
     return mix(1.0, lit, u_shadowStrength);
 }
 
@@ -113,7 +122,7 @@ void main() {
 
 // A look's Paint sees the object's own metric frame (v_local, v_localNormal, v_extent), so
 // painted details survive scaling.
-std::string MeshFragment(const SurfaceLook* look) {
+std::string MeshFragment(const SurfaceLook* look, int shadowTaps) {
     std::string paint = look && !look->paint.empty() ? look->paint : "vec3 Paint(vec3 albedo, inout float smoothness) { return albedo; }\n";
     std::string albedo = LinearAtVertices(look) ? "v_color.rgb" : "ToLinear(Paint(v_color.rgb, smoothness))";
     std::string body = look && look->litAtVertices ? "    o_color = v_color;\n" : R"(
@@ -126,7 +135,7 @@ std::string MeshFragment(const SurfaceLook* look) {
     color = mix(color, albedo * 1.15 + 0.05, v_params.y);  // the flash glows rather than lights
     o_color = vec4(ToDisplay(Fog(color, v_world)), 1.0);
 )";
-    return std::string(R"(
+    return "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + std::string(R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
@@ -204,13 +213,13 @@ void main() {
 
 // The marks (from kFirstMark on) are the look's, each a distance in a square of -1..1 with
 // +y away from the camera (the far side of a top).
-std::string SpriteFragment(const RenderLook& look) {
+std::string SpriteFragment(const RenderLook& look, int shadowTaps) {
     std::string marks = look.markLibrary + "float Mark(int shape, vec2 p) {\n";
     for (std::size_t i = 0; i < look.marks.size(); ++i) {
         marks += "    if (shape == " + std::to_string(kFirstMark + static_cast<int>(i)) + ") {\n" + look.marks[i].distance + "\n    }\n";
     }
     marks += "    return length(p) - 0.78;\n}\n";
-    return std::string(R"(
+    return "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + std::string(R"(
 in vec2 v_uv;
 flat in vec4 v_color;
 flat in vec4 v_params;
