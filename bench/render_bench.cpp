@@ -10,6 +10,10 @@
 // writes, the overdraw.
 //
 //   render_bench [--frames N] [--window WxH] [--msaa SAMPLES] [--shadow-map PIXELS]
+//                [--screenshot FILE] [--no-idle]
+//
+// --screenshot saves the last timed frame, to compare a change's look with the figures;
+// --no-idle leaves out the twenty seconds of idle against busy, for quick comparisons.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -32,6 +36,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_compat.h"
+#include "platform/render/gl/image_io.h"
 #include "platform/render/gl/renderer.h"
 #include "platform/window/window.h"
 #include "scene/harbour_scene.h"
@@ -74,11 +79,20 @@ LevelData Busiest(const Catalogue& catalogue) {
 int main(int argc, char** argv) {
     int frames = 600, width = 540, height = 960;
     gl::RenderSettings settings;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(10, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--msaa") == 0) settings.msaaSamples = std::max(0, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--shadow-map") == 0) settings.shadowMapSize = std::max(64, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--window") == 0 && !ParseSize(argv[i + 1], width, height)) {
+    std::string screenshot;
+    bool idle = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-idle") == 0) {
+            idle = false;
+            continue;
+        }
+        if (i + 1 >= argc) break;
+        const char* value = argv[++i];
+        if (std::strcmp(argv[i - 1], "--frames") == 0) frames = std::max(10, std::atoi(value));
+        if (std::strcmp(argv[i - 1], "--msaa") == 0) settings.msaaSamples = std::max(0, std::atoi(value));
+        if (std::strcmp(argv[i - 1], "--shadow-map") == 0) settings.shadowMapSize = std::max(64, std::atoi(value));
+        if (std::strcmp(argv[i - 1], "--screenshot") == 0) screenshot = value;
+        if (std::strcmp(argv[i - 1], "--window") == 0 && !ParseSize(value, width, height)) {
             std::fprintf(stderr, "render_bench: --window needs WIDTHxHEIGHT\n");
             return 2;
         }
@@ -165,6 +179,13 @@ int main(int argc, char** argv) {
     }
     double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames;
     double mainPerFrame = (ThreadCpuSeconds() - mainStart) * 1000.0 / frames;
+    if (!screenshot.empty()) {
+        std::vector<std::uint8_t> rgba;
+        int shotWidth = 0, shotHeight = 0;
+        if (!renderer.ReadPixels(rgba, shotWidth, shotHeight) || !gl::WritePng(screenshot, rgba, shotWidth, shotHeight)) {
+            std::fprintf(stderr, "render_bench: cannot save the screenshot %s\n", screenshot.c_str());
+        }
+    }
 
     // Overdraw: the fragments each pass writes, over a few frames of the same play.
     renderer.settings().countFragments = true;
@@ -223,10 +244,13 @@ int main(int argc, char** argv) {
         return ProcessCpuSeconds() - cpu;
     };
     int busyFrames = 0, idleFrames = 0, leadFrames = 0;
-    double busyCpu = paced(10.0, true, busyFrames);
-    engine.input().QueuePointer({PointerEvent::Kind::Release, centre});
-    paced(3.0, false, leadFrames);
-    double idleCpu = paced(10.0, false, idleFrames);
+    double busyCpu = 0.0, idleCpu = 0.0;
+    if (idle) {
+        busyCpu = paced(10.0, true, busyFrames);
+        engine.input().QueuePointer({PointerEvent::Kind::Release, centre});
+        paced(3.0, false, leadFrames);
+        idleCpu = paced(10.0, false, idleFrames);
+    }
     engine.draw = nullptr;
 
     FrameStats stats = SummariseFrames(milliseconds, drawCalls / frames);
@@ -259,6 +283,7 @@ int main(int argc, char** argv) {
     // The wall clock's goal holds for a quiet machine; the load says how quiet this one was.
     std::printf("  goal: median under 8 ms on a quiet machine: %s (load average %.1f on %u cores)\n",
                 stats.p50 < 8.0 ? "met" : "NOT met", loadAverage, std::thread::hardware_concurrency());
+    if (!idle) return 0;
     double idleRatio = idleCpu / std::max(busyCpu, 1e-6);
     std::printf("  CPU of 10 idle s %.2f s (%d frames) against 10 busy s (baseline) %.2f s (%d frames): %.2f "
                 "(goal: at most 0.33): %s\n",

@@ -93,8 +93,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 #ifdef GLFW_SCALE_TO_MONITOR
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
 #endif
-    // The scene draws into its own multisampled target; the window only shows the result.
+    // The scene draws into its own target; the window only shows the result. On the desktop
+    // the window has depth all the same: a software renderer's smoothing pass, drawn onto the
+    // window, marks the edges it blends there (the browser's GPU multisamples instead).
+#if QUAYSIDE_GL_ES
     glfwWindowHint(GLFW_DEPTH_BITS, 0);
+#else
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+#endif
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
 
     GLFWwindow* handle = glfwCreateWindow(std::max(1, options.width), std::max(1, options.height),

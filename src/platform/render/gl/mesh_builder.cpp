@@ -145,7 +145,8 @@ MeshData Shape(MeshKind kind, bool caster) {
             break;
         case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, n(3, 1), n(3, 1)); break;
         case MeshKind::Tile: AddSlab(b, {0.5f, 0.05f, 0.5f}, 0.17f, 0.035f, n(6, 2), n(3, 1)); break;
-        case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, n(10, 4), n(3, 1)); break;
+        // The game's cylinders are thin (masts, the rope's coil): 24 sides are round there.
+        case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, n(6, 3), n(2, 1)); break;
         case MeshKind::Sphere: AddSphere(b, 0.5f, n(32, 20), n(16, 10)); break;
         case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, n(5, 3), n(5, 3)); break;
     }

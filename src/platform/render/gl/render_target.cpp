@@ -67,6 +67,9 @@ bool RenderTarget::Ensure(int width, int height, int samples) {
     glGenFramebuffers(1, &_outputFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _outputColor, 0);
+    // Single-sample, the smoothing pass marks edges in a depth buffer; the scene's is done with
+    // by then.
+    if (!multisampled()) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) Release();

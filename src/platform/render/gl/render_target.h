@@ -6,7 +6,8 @@
 //   single        the scene draws into a plain texture with depth, which the renderer's
 //                 smoothing pass (FXAA) copies into the output; the interface then draws
 //                 straight into the output (a software renderer shades every sample, so
-//                 multisampling would cost it twice the frame)
+//                 multisampling would cost it twice the frame). The output shares the
+//                 scene's depth buffer, which the smoothing pass uses to mark edges.
 #include <cstdint>
 #include <vector>
 

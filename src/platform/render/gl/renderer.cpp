@@ -78,11 +78,11 @@ void Renderer::RestoreState() {
 // The single-sample path: the scene's edges smoothed into the bound framebuffer, under the
 // interface, whose own edges are smooth already; the window's framebuffer or the output,
 // each a full-screen pass, so the frame is not smoothed into the output and then copied.
-void Renderer::Compose() {
+void Renderer::Compose(bool depth) {
     Gpu& gpu = *_gpu;
     if (gpu.frame.world) {
         gpu.counter.Begin(RenderPass::Smoothing);
-        Smooth();
+        Smooth(depth);
     } else {
         ClearPlain();
     }
@@ -96,22 +96,46 @@ void Renderer::ComposeOutput() {
     Gpu& gpu = *_gpu;
     if (!gpu.frame.drawn || gpu.frame.inOutput) return;
     gpu.target.BindOutput();
-    Compose();
+    Compose(true);  // the output shares the scene's depth (render_target.h)
     gpu.frame.inOutput = true;
 }
 
-void Renderer::Smooth() {
+// With depth in the bound framebuffer, in two passes: the flat pixels, then the edges alone
+// (shaders::SmoothFlatFragment); without, in one.
+void Renderer::Smooth(bool depth) {
     Gpu& gpu = *_gpu;
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    gpu.smooth.Use();
-    gpu.smooth.Set("u_scene", kSceneUnit);
-    gpu.smooth.Set("u_texel", Vec2(1.0f / static_cast<float>(gpu.target.width()), 1.0f / static_cast<float>(gpu.target.height())));
     glActiveTexture(GL_TEXTURE0 + kSceneUnit);
     glBindTexture(GL_TEXTURE_2D, gpu.target.sceneTexture());
     glBindVertexArray(gpu.emptyVao);
+    if (depth) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_ALWAYS);
+        gpu.smoothFlat.Use();
+        gpu.smoothFlat.Set("u_scene", kSceneUnit);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LESS);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    gpu.smooth.Use();
+    gpu.smooth.Set("u_scene", kSceneUnit);
+    gpu.smooth.Set("u_texel", Vec2(1.0f / static_cast<float>(gpu.target.width()), 1.0f / static_cast<float>(gpu.target.height())));
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// The depth bits of the bound draw framebuffer's depth buffer; 0 without one.
+GLint BoundDepthBits() {
+    GLint type = GL_NONE, bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // a driver that will not say counts as none
+    return bits;
 }
 
 // Texels cleared beyond the drawn corner of the shadow map: more than the filter reaches.
@@ -457,7 +481,8 @@ void Renderer::Present(int framebufferWidth, int framebufferHeight) {
         if (!gpu.frame.drawn) return;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, framebufferWidth, framebufferHeight);
-        Compose();
+        if (gpu.windowDepthBits < 0) gpu.windowDepthBits = BoundDepthBits();
+        Compose(gpu.windowDepthBits > 0);
         return;
     }
     if (!sameSize || !gpu.target.outputTexture()) {

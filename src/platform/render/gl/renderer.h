@@ -39,6 +39,9 @@ struct RenderSettings {
     // -1: 1024 on a GPU; 768 on a software renderer, which rasterises the casters' every
     // texel on the CPU (with one filtered tap the shadows' edges look the same).
     int shadowMapSize = -1;
+    // Filtered taps of the shadow map a lit pixel takes. -1: 2 on a GPU; 1 on a software
+    // renderer, where each is a large part of every lit pixel's cost.
+    int shadowTaps = -1;
     // -1: 4 on a GPU; none on a software renderer, which smooths edges in a pass after the
     // scene instead (render_target.h).
     int msaaSamples = -1;
@@ -110,12 +113,13 @@ private:
     // Draws the collected interface from the frame's first quad on (what a screen cover hides
     // is skipped) into the bound framebuffer.
     void DrawInterface();
-    void Smooth();
+    void Smooth(bool depth);
     void ClearPlain();
     void RestoreState();
-    // Single-sample: the smoothed scene and the interface into the bound framebuffer, and
-    // into the output once a frame (for ReadPixels, a scaled window, counted frames).
-    void Compose();
+    // Single-sample: the smoothed scene and the interface into the bound framebuffer (`depth`:
+    // it has a depth buffer the smoothing may use), and into the output once a frame (for
+    // ReadPixels, a scaled window, counted frames).
+    void Compose(bool depth);
     void ComposeOutput();
 
     RenderSettings _settings;

@@ -188,7 +188,8 @@ struct Renderer::Gpu {
     // a frame whose casters all stand still keeps it instead of drawing it again.
     std::vector<float> shadowDrawn;
     std::deque<Program> mesh;
-    Program shadow, sprite, sky, line, text, particle, ui, smooth, present;
+    Program shadow, sprite, sky, line, text, particle, ui, smooth, smoothFlat, present;
+    int windowDepthBits = -1;  // the window framebuffer's, once asked
     int samples = 0;  // what the frame is drawn with
     IconAtlas icons;
     RenderTarget target;

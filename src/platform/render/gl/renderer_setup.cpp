@@ -20,20 +20,21 @@ const std::string& Renderer::fontPath() const {
 namespace {
 
 // Every program; the mesh programs are the plain surface, then one a look's surface.
-bool BuildPrograms(Renderer::Gpu& gpu, const RenderLook& look, std::string& error) {
-    bool built = gpu.mesh.emplace_back().Build("mesh", shaders::MeshVertex(nullptr), shaders::MeshFragment(nullptr), error);
+bool BuildPrograms(Renderer::Gpu& gpu, const RenderLook& look, int shadowTaps, std::string& error) {
+    bool built = gpu.mesh.emplace_back().Build("mesh", shaders::MeshVertex(nullptr), shaders::MeshFragment(nullptr, shadowTaps), error);
     for (const SurfaceLook& surface : look.surfaces) {
         built = built && gpu.mesh.emplace_back().Build("mesh " + surface.name, shaders::MeshVertex(&surface),
-                                                       shaders::MeshFragment(&surface), error);
+                                                       shaders::MeshFragment(&surface, shadowTaps), error);
     }
     return built && gpu.shadow.Build("shadow", shaders::ShadowVertex(), shaders::ShadowFragment(), error) &&
-           gpu.sprite.Build("sprite", shaders::SpriteVertex(), shaders::SpriteFragment(look), error) &&
+           gpu.sprite.Build("sprite", shaders::SpriteVertex(), shaders::SpriteFragment(look, shadowTaps), error) &&
            gpu.sky.Build("sky", shaders::SkyVertex(), shaders::SkyFragment(), error) &&
            gpu.line.Build("line", shaders::OverlayVertex(), shaders::LineFragment(), error) &&
            gpu.text.Build("text", shaders::OverlayVertex(), shaders::TextFragment(), error) &&
            gpu.particle.Build("particle", shaders::ParticleVertex(), shaders::ParticleFragment(), error) &&
            gpu.ui.Build("interface", shaders::UiVertex(), shaders::UiFragment(), error) &&
-           gpu.smooth.Build("smoothing", shaders::SkyVertex(), shaders::SmoothFragment(), error) &&
+           gpu.smooth.Build("smoothing", shaders::SkyVertex(false), shaders::SmoothFragment(), error) &&
+           gpu.smoothFlat.Build("smoothing's flat pixels", shaders::SkyVertex(), shaders::SmoothFlatFragment(), error) &&
            gpu.present.Build("present", shaders::SkyVertex(), shaders::PresentFragment(), error);
 }
 
@@ -158,7 +159,8 @@ bool Renderer::Init(std::string& error) {
     gpu->icons.SetIcons(shaders::IconFragment(_look), static_cast<int>(_look.icons.size()));
     gpu->interface.icons = IconIndexOf(_look);
     gpu->list.marks = MarkIndexOf(_look);
-    if (!BuildPrograms(*gpu, _look, error) || !gpu->icons.Init(error)) return false;
+    if (_settings.shadowTaps <= 0) _settings.shadowTaps = IsSoftwareRenderer() ? 1 : 2;
+    if (!BuildPrograms(*gpu, _look, _settings.shadowTaps, error) || !gpu->icons.Init(error)) return false;
     gpu->InitParticles();
     gpu->InitInterface();
     gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;

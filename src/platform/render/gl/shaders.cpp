@@ -35,15 +35,24 @@ vec3 ToDisplay(vec3 c) {
 // Two taps half a texel apart on a diagonal, each the map's linear filter with hardware
 // comparison (a 2x2 percentage-closer filter): together a 3x3 tent, so edges along the
 // texel rows do not step. Wider kernels cost a software renderer a fetch each for every lit
-// pixel, and the light shadows do not show the difference.
+// pixel, and the light shadows do not show the difference. A software renderer takes one
+// tap (SHADOW_TAPS 1): its map's texels are smaller than the screen's pixels over the board,
+// so the 2x2 filter's edge is already under a pixel wide, and the tap is a tenth of its frame.
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 2
+#endif
 float ShadowAt(vec4 lightPos, float ndl) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.xy *= u_shadowScale;
     float bias = 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
     float z = p.z - bias;
+#if SHADOW_TAPS == 1
+    float lit = texture(u_shadowMap, vec3(p.xy, z));
+#else
     vec2 d = 0.5 * u_shadowTexel;
     float lit = 0.5 * (texture(u_shadowMap, vec3(p.xy + d, z)) + texture(u_shadowMap, vec3(p.xy - d, z)));
+#endif
     return mix(1.0, lit, u_shadowStrength);
 }
 
@@ -113,7 +122,7 @@ void main() {
 
 // A look's Paint sees the object's own metric frame (v_local, v_localNormal, v_extent), so
 // painted details survive scaling.
-std::string MeshFragment(const SurfaceLook* look) {
+std::string MeshFragment(const SurfaceLook* look, int shadowTaps) {
     std::string paint = look && !look->paint.empty() ? look->paint : "vec3 Paint(vec3 albedo, inout float smoothness) { return albedo; }\n";
     std::string albedo = LinearAtVertices(look) ? "v_color.rgb" : "ToLinear(Paint(v_color.rgb, smoothness))";
     std::string body = look && look->litAtVertices ? "    o_color = v_color;\n" : R"(
@@ -126,7 +135,7 @@ std::string MeshFragment(const SurfaceLook* look) {
     color = mix(color, albedo * 1.15 + 0.05, v_params.y);  // the flash glows rather than lights
     o_color = vec4(ToDisplay(Fog(color, v_world)), 1.0);
 )";
-    return std::string(R"(
+    return "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + std::string(R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
@@ -157,45 +166,69 @@ void main() { o_color = vec4(1.0); }
 )";
 }
 
+// Sprites are flat, so their light is the same over each (but for the sun's highlight, the
+// rim and the fog, which change too slowly across one to show): lit at the corners, where the
+// light is split into what the shadow dims and what it leaves, so each pixel adds only its
+// shadow and the raised edge's brightening. The quads cover many pixels and few vertices.
 std::string SpriteVertex() {
     return Inputs(Layout(kMeshVertexLayout).first(1)) + Inputs(kSpriteInstanceLayout) + R"(
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 out vec2 v_uv;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
-out vec4 v_params;
+flat out vec4 v_color;
+flat out vec4 v_params;
+flat out float v_ndl;
 out vec4 v_lightPos;
+// The pixel's linear colour is k * v_ambient + v_rest + (k * v_sun + v_glint) * shadow, with k
+// the raised edge's brightening: the colour lit, then fogged, as Shade and Fog would.
+out vec3 v_ambient;
+out vec3 v_rest;
+out vec3 v_sun;
+out vec3 v_glint;
+)" + std::string(kLighting) + R"(
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(a_position, 1.0);
     v_uv = a_position.xz;
-    v_world = world.xyz;
-    v_normal = normalize(mat3(model) * vec3(0.0, 1.0, 0.0));
     v_color = i_color;
     v_params = i_params;
     v_lightPos = u_lightViewProj * world;
     gl_Position = u_viewProj * world;
+
+    vec3 n = normalize(mat3(model) * vec3(0.0, 1.0, 0.0));
+    if (dot(n, u_cameraPos - world.xyz) < 0.0) n = -n;  // seen from below: light that side
+    vec3 albedo = ToLinear(i_color.rgb);
+    vec3 lit = Shade(albedo, n, world.xyz, 0.1, 1.0), dark = Shade(albedo, n, world.xyz, 0.1, 0.0);
+    vec3 rim = Shade(vec3(0.0), n, world.xyz, 0.1, 0.0);  // the glancing sky, which no albedo scales
+    vec3 highlight = Shade(vec3(0.0), n, world.xyz, 0.1, 1.0) - rim;
+    float fog = smoothstep(u_fogRange.x, u_fogRange.y, distance(u_cameraPos, world.xyz));
+    v_ambient = (1.0 - fog) * (dark - rim);
+    v_rest = (1.0 - fog) * rim + fog * u_fogColor;
+    v_sun = (1.0 - fog) * (lit - dark - highlight);
+    v_glint = (1.0 - fog) * highlight;
+    v_ndl = dot(n, u_lightDir);
 }
 )";
 }
 
 // The marks (from kFirstMark on) are the look's, each a distance in a square of -1..1 with
 // +y away from the camera (the far side of a top).
-std::string SpriteFragment(const RenderLook& look) {
+std::string SpriteFragment(const RenderLook& look, int shadowTaps) {
     std::string marks = look.markLibrary + "float Mark(int shape, vec2 p) {\n";
     for (std::size_t i = 0; i < look.marks.size(); ++i) {
         marks += "    if (shape == " + std::to_string(kFirstMark + static_cast<int>(i)) + ") {\n" + look.marks[i].distance + "\n    }\n";
     }
     marks += "    return length(p) - 0.78;\n}\n";
-    return std::string(R"(
+    return "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + std::string(R"(
 in vec2 v_uv;
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-in vec4 v_params;
+flat in vec4 v_color;
+flat in vec4 v_params;
+flat in float v_ndl;
 in vec4 v_lightPos;
+in vec3 v_ambient;
+in vec3 v_rest;
+in vec3 v_sun;
+in vec3 v_glint;
 out vec4 o_color;
 )") + kLighting + R"(
 float RoundBox(vec2 p, vec2 halfSize, float r) {
@@ -231,26 +264,23 @@ void main() {
     float alpha = 1.0 - smoothstep(-aa, aa, d);
     if (alpha <= 0.0) discard;
     // A faint raised edge: the rim catches a little more light than the face.
-    float rim = smoothstep(-0.09, -0.02, d);
-    vec3 albedo = ToLinear(v_color.rgb) * mix(1.0, 1.12, rim);
-    vec3 n = normalize(v_normal);
-    if (dot(n, u_cameraPos - v_world) < 0.0) n = -n;  // seen from below: light that side
-    float shadow = ShadowAt(v_lightPos, dot(n, u_lightDir));
-    vec3 color = Shade(albedo, n, v_world, 0.1, shadow);
-    o_color = vec4(ToDisplay(Fog(color, v_world)), v_color.a * alpha);
+    float k = mix(1.0, 1.12, smoothstep(-0.09, -0.02, d));
+    float shadow = ShadowAt(v_lightPos, v_ndl);
+    vec3 color = k * v_ambient + v_rest + (k * v_sun + v_glint) * shadow;
+    o_color = vec4(ToDisplay(color), v_color.a * alpha);
 }
 )";
 }
 
-std::string SkyVertex() {
-    return R"(
+std::string SkyVertex(bool farPlane) {
+    return std::string(R"(
 out vec2 v_uv;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     v_uv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: behind everything the depth test has seen
-}
-)";
+)") + (farPlane ? "    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: behind everything the depth test has seen\n"
+                : "    gl_Position = vec4(p, 0.0, 1.0);  // halfway between the near and far planes\n") +
+           "}\n";
 }
 
 std::string SkyFragment() {
@@ -314,9 +344,6 @@ void main() {
 )";
 }
 
-// Edge smoothing for a frame drawn without multisampling: where the local contrast says an
-// edge crosses the pixel, blend along the edge's direction, and keep the wider blend only
-// when it stays within the neighbourhood's range (else it crossed a second edge).
 std::string PresentFragment() {
     return R"(
 uniform sampler2D u_frame;
@@ -325,36 +352,70 @@ void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); }
 )";
 }
 
-std::string SmoothFragment() {
-    return R"(
-in vec2 v_uv;
+namespace {
+
+// The smoothing pass's edge test: the pixel and its diagonal neighbours, whole texels (which
+// need no filtering, the costly part of a software sampler), and their range of luma.
+const char* kSmoothEdge = R"(
 uniform sampler2D u_scene;
-uniform vec2 u_texel;
 out vec4 o_color;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 At(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
-// Whole texels need no filtering, which is the costly part of a software sampler.
 vec3 Texel(ivec2 p) { return texelFetch(u_scene, clamp(p, ivec2(0), textureSize(u_scene, 0) - 1), 0).rgb; }
-void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    vec3 middle = Texel(p);
-    float m = Luma(middle);
-    float nw = Luma(Texel(p + ivec2(-1, 1))), ne = Luma(Texel(p + ivec2(1, 1)));
-    float sw = Luma(Texel(p + ivec2(-1, -1))), se = Luma(Texel(p + ivec2(1, -1)));
-    float lo = min(m, min(min(nw, ne), min(sw, se)));
-    float hi = max(m, max(max(nw, ne), max(sw, se)));
+struct Neighbourhood { vec3 middle; float m, nw, ne, sw, se, lo, hi; bool plain; };
+Neighbourhood Around(ivec2 p) {
+    Neighbourhood n;
+    n.middle = Texel(p);
+    n.m = Luma(n.middle);
+    n.nw = Luma(Texel(p + ivec2(-1, 1)));
+    n.ne = Luma(Texel(p + ivec2(1, 1)));
+    n.sw = Luma(Texel(p + ivec2(-1, -1)));
+    n.se = Luma(Texel(p + ivec2(1, -1)));
+    n.lo = min(n.m, min(min(n.nw, n.ne), min(n.sw, n.se)));
+    n.hi = max(n.m, max(max(n.nw, n.ne), max(n.sw, n.se)));
     // Flat areas keep their own colour, so text and fine lines are not softened.
-    if (hi - lo < max(0.04, hi * 0.12)) {
-        o_color = vec4(middle, 1.0);
+    n.plain = n.hi - n.lo < max(0.04, n.hi * 0.12);
+    return n;
+}
+)";
+
+}  // namespace
+
+// Edge smoothing for a frame drawn without multisampling: where the local contrast says an
+// edge crosses the pixel, blend along the edge's direction, and keep the wider blend only
+// when it stays within the neighbourhood's range (else it crossed a second edge).
+std::string SmoothFragment() {
+    return std::string(kSmoothEdge) + R"(
+in vec2 v_uv;
+uniform vec2 u_texel;
+vec3 At(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
+void main() {
+    Neighbourhood n = Around(ivec2(gl_FragCoord.xy));
+    if (n.plain) {
+        o_color = vec4(n.middle, 1.0);
         return;
     }
-    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
-    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    vec2 dir = vec2((n.sw + n.se) - (n.nw + n.ne), (n.nw + n.sw) - (n.ne + n.se));
+    float reduce = max((n.nw + n.ne + n.sw + n.se) * 0.03125, 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0));
     vec3 near = 0.5 * (At(dir * (-1.0 / 6.0)) + At(dir * (1.0 / 6.0)));
     vec3 wide = 0.5 * near + 0.25 * (At(dir * -0.5) + At(dir * 0.5));
     float w = Luma(wide);
-    o_color = vec4((w < lo || w > hi) ? near : wide, 1.0);
+    o_color = vec4((w < n.lo || w > n.hi) ? near : wide, 1.0);
+}
+)";
+}
+
+// The smoothing pass's first half where the target has depth: flat pixels written as they
+// are, at the near depth; edges left at the far depth for SmoothFragment, whose depth test
+// then passes them alone. A software renderer skips a program's every instruction for pixels
+// that fail an early depth test (branches inside a program save it nothing), so the filtered
+// taps cost only the edges.
+std::string SmoothFlatFragment() {
+    return std::string(kSmoothEdge) + R"(
+void main() {
+    Neighbourhood n = Around(ivec2(gl_FragCoord.xy));
+    o_color = vec4(n.middle, 1.0);
+    gl_FragDepth = n.plain ? 0.0 : 1.0;
 }
 )";
 }

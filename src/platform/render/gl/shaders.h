@@ -24,17 +24,20 @@ inline constexpr int kFirstMark = 10;
 
 // A mesh program: the plain lit surface, or a look's (render_look.h).
 std::string MeshVertex(const SurfaceLook* look);
-std::string MeshFragment(const SurfaceLook* look);
+// The lit programs filter the shadow map with one tap or two (ShadowAt, shaders.cpp).
+std::string MeshFragment(const SurfaceLook* look, int shadowTaps);
 std::string ShadowVertex();
 std::string ShadowFragment();
 std::string SpriteVertex();
-std::string SpriteFragment(const RenderLook& look);
-std::string SkyVertex();
+std::string SpriteFragment(const RenderLook& look, int shadowTaps);
+// A triangle over the whole screen, on the far plane or halfway.
+std::string SkyVertex(bool farPlane = true);
 std::string SkyFragment();
 std::string OverlayVertex();
 std::string LineFragment();
 std::string TextFragment();
-std::string SmoothFragment();  // with SkyVertex: a full-screen pass
+std::string SmoothFragment();  // with SkyVertex: a full-screen pass (halfway, after the next)
+std::string SmoothFlatFragment();  // with SkyVertex, before it where the target has depth
 std::string PresentFragment();  // with SkyVertex: the output, texel for texel, onto the window
 std::string ParticleVertex();
 std::string ParticleFragment();
