@@ -325,9 +325,11 @@ struct LevelSearch::Impl {
     // bound.
     // A position reached in `moves` is cut off once its bound reaches what is left of the
     // best win or of the move budget, so the proof's bound need not go beyond that.
-    EstimateDepth Depth(int moves) const {
+    // A part of the proof's expansion (see Expand) keeps only the positions whose whole bound
+    // stays under `partAt`, and for the rest needs no more than that.
+    EstimateDepth Depth(int moves, int partAt = INT_MAX) const {
         if (limit.firstWinOnly) return {limit.guideBoats, false, spawnerRows};
-        const int cutAt = std::min(bestMoves, moveLimit == INT_MAX ? INT_MAX : moveLimit + 1);
+        const int cutAt = std::min({bestMoves, moveLimit == INT_MAX ? INT_MAX : moveLimit + 1, partAt});
         return {3, pass == Pass::Proof, spawnerRows, cutAt == INT_MAX ? INT_MAX : std::max(0, cutAt - moves)};
     }
 
@@ -433,7 +435,8 @@ struct LevelSearch::Impl {
     // at the least bound of the rest, to make the others when A* gets there. The positions kept
     // are then about those A* searches on, rather than every one it reaches (some fifty each
     // on the large boards); the moves are made again at each part, but the parts before the last
-    // are of positions that are far fewer.
+    // are of positions that are far fewer. A move left for later needs its bound worked out only
+    // far enough to show that it goes past the part, which halves the time of the estimates.
     void Expand(int index, int workLimit, int priority) {
         const BoardState from = packer->Unpack(store->key(index));
         const Node parent = store->node(index);
@@ -491,12 +494,13 @@ struct LevelSearch::Impl {
                     continue;
                 }
                 // A known position's estimate serves: one whose counting bound stopped short
-                // (see EstimateDepth::enough) was cut off, and the proof keeps none of those (past
-                // the 255 a node holds, working it out again would give the same).
+                // (see EstimateDepth::enough) was cut off or left for a later part, and the proof
+                // keeps none of those (past the 255 a node holds, working it out again would give
+                // the same).
                 if (reservedSlot->index >= 0) {
                     CopyEstimate(store->node(reservedSlot->index), node);
                 } else {
-                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(moves), counts), node);
+                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(moves, inParts ? priority + 1 : INT_MAX), counts), node);
                 }
                 if (node.isDead || !Fits(moves, after, node.lowerBound, next.boat)) {
                     node.isCut = true;
