@@ -36,7 +36,8 @@ struct CheckTotals {
 // The check's search per level: far more positions than the game's own searches, for proofs
 // of the fewest moves. The positions tried bound the time, a minute or two for a level that
 // reaches the limit; the positions kept bound the memory, some 60 bytes each, so one search
-// stays under about 300 MB and, with at most eight at once (SolveLevels), the check under 2.5 GB.
+// stays under about 300 MB (the proof keeps about the positions it searches on, which the
+// positions tried hold to some tens of megabytes on the catalogue's levels).
 constexpr int kCheckPositions = 25000000;
 constexpr int kCheckKept = 5000000;
 constexpr long kMaxCheckPositions = 1000000000;

@@ -80,10 +80,15 @@ std::vector<std::string> LevelMechanics(const LevelData& level) {
 std::vector<SolveResult> SolveLevels(const std::vector<LevelData>& levels, const SolverLimits& limits) {
     std::vector<SolveResult> results(levels.size());
     std::atomic<std::size_t> next{0};
+    // The last levels take the longest, so they start first and the short ones fill in around
+    // them instead of one long search running on alone at the end.
     auto work = [&] {
-        for (std::size_t i = next++; i < results.size(); i = next++) results[i] = SolveLevel(levels[i], limits);
+        for (std::size_t k = next++; k < results.size(); k = next++) {
+            std::size_t i = results.size() - 1 - k;
+            results[i] = SolveLevel(levels[i], limits);
+        }
     };
-    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    unsigned count = std::max(1u, std::thread::hardware_concurrency());
     count = std::min<unsigned>(count, static_cast<unsigned>(std::max<std::size_t>(1, levels.size())));
     std::vector<std::thread> workers;
     for (unsigned k = 1; k < count; ++k) workers.emplace_back(work);

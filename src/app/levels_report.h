@@ -26,8 +26,8 @@ struct ReportLevel {
 // The mechanics a level shows, in the order the report names them.
 std::vector<std::string> LevelMechanics(const LevelData& level);
 
-// Every level's search, up to eight at once: each is a pure function of its level, and the
-// searches are most of the time of the check and of the report. In the levels' order.
+// Every level's search, one per core: each is a pure function of its level, and the searches
+// are most of the time of the check and of the report. In the levels' order.
 std::vector<SolveResult> SolveLevels(const std::vector<LevelData>& levels, const SolverLimits& limits);
 
 // Solves every level and marks where each mechanic first appears.

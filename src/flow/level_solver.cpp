@@ -154,6 +154,7 @@ struct Node {
     // The move that reached it let no spawner go and boarded no line; and it moved a single cube.
     bool isQuiet = false;
     bool wasSingle = false;
+    bool wasExpanded = false;  // the proof's: a part of its moves was made (see Expand)
 };
 
 // The nodes and their packed positions, in chunks, so the store grows without copying what it
@@ -324,9 +325,11 @@ struct LevelSearch::Impl {
     // bound.
     // A position reached in `moves` is cut off once its bound reaches what is left of the
     // best win or of the move budget, so the proof's bound need not go beyond that.
-    EstimateDepth Depth(int moves) const {
+    // A part of the proof's expansion (see Expand) keeps only the positions whose whole bound
+    // stays under `partAt`, and for the rest needs no more than that.
+    EstimateDepth Depth(int moves, int partAt = INT_MAX) const {
         if (limit.firstWinOnly) return {limit.guideBoats, false, spawnerRows};
-        const int cutAt = std::min(bestMoves, moveLimit == INT_MAX ? INT_MAX : moveLimit + 1);
+        const int cutAt = std::min({bestMoves, moveLimit == INT_MAX ? INT_MAX : moveLimit + 1, partAt});
         return {3, pass == Pass::Proof, spawnerRows, cutAt == INT_MAX ? INT_MAX : std::max(0, cutAt - moves)};
     }
 
@@ -340,6 +343,7 @@ struct LevelSearch::Impl {
         store->Clear();
         table.Clear();
         open = {};
+        stoppedShort = false;
         pass = next;
         // The passes before the proof share at most kLookingPositions; a larger limit goes to
         // the proof, which is what it is for.
@@ -372,7 +376,7 @@ struct LevelSearch::Impl {
                 Finish(false);
                 break;
             }
-            if (open.empty()) {
+            if (open.empty() && !stoppedShort) {
                 // Searched everything this pass holds: a proof either way.
                 Finish(true);
                 break;
@@ -403,7 +407,7 @@ struct LevelSearch::Impl {
                 continue;
             }
             if (IsStale(top.index)) continue;
-            Expand(top.index, workLimit);
+            Expand(top.index, workLimit, top.priority());
         }
         return done;
     }
@@ -426,9 +430,18 @@ struct LevelSearch::Impl {
         open = {};
     }
 
-    void Expand(int index, int workLimit) {
+    // The proof expands a position in parts (partial expansion): it keeps the moves whose bound
+    // on the whole sequence is no more than the position's priority, and puts the position back
+    // at the least bound of the rest, to make the others when A* gets there. The positions kept
+    // are then about those A* searches on, rather than every one it reaches (some fifty each
+    // on the large boards); the moves are made again at each part, but the parts before the last
+    // are of positions that are far fewer. A move left for later needs its bound worked out only
+    // far enough to show that it goes past the part, which halves the time of the estimates.
+    void Expand(int index, int workLimit, int priority) {
         const BoardState from = packer->Unpack(store->key(index));
         const Node parent = store->node(index);
+        const bool inParts = pass == Pass::Proof;
+        int later = INT_MAX;  // the least bound of the moves left for a later part
         const int moves = parent.moves + 1;
         const int cellCount = rules->cellCount();
         // Once a win is in hand, the search for shorter ones leaves out moves that only reorder
@@ -444,7 +457,12 @@ struct LevelSearch::Impl {
             for (int b = 0; b < cellCount; ++b) {
                 if (b == a || (single && from.cells[static_cast<std::size_t>(b)])) continue;
                 if (reduces && (IsReorder(from, parent, a, b, single) || RefillsWithTheSame(from, parent, a, b, single))) continue;
-                if (tries >= workLimit) return;
+                if (tries >= workLimit) {
+                    // Moves left untried: an empty list of positions is then no proof. (The
+                    // dives for a first win keep what they did.)
+                    stoppedShort = !limit.firstWinOnly;
+                    return;
+                }
                 ++tries;
                 BoardState next = from;
                 if (rules->Drop(next, a, b) != DropOutcome::Played) continue;
@@ -476,12 +494,13 @@ struct LevelSearch::Impl {
                     continue;
                 }
                 // A known position's estimate serves: one whose counting bound stopped short
-                // (see EstimateDepth::enough) was cut off, and the proof keeps none of those (past
-                // the 255 a node holds, working it out again would give the same).
+                // (see EstimateDepth::enough) was cut off or left for a later part, and the proof
+                // keeps none of those (past the 255 a node holds, working it out again would give
+                // the same).
                 if (reservedSlot->index >= 0) {
                     CopyEstimate(store->node(reservedSlot->index), node);
                 } else {
-                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(moves), counts), node);
+                    SetEstimate(Evaluate(*rules, next, shortestLine, Depth(moves, inParts ? priority + 1 : INT_MAX), counts), node);
                 }
                 if (node.isDead || !Fits(moves, after, node.lowerBound, next.boat)) {
                     node.isCut = true;
@@ -495,11 +514,23 @@ struct LevelSearch::Impl {
                     continue;
                 }
                 leadsOn = true;
+                if (inParts && moves + node.lowerBound > priority) {
+                    later = std::min(later, moves + node.lowerBound);
+                    store->DropLast();
+                    continue;
+                }
                 Keep(added, node);
             }
         }
-        ++expanded;
-        if (!leadsOn) ++deadEnds;
+        // Counted once, at the first part, which tries every move.
+        if (!parent.wasExpanded) {
+            store->node(index).wasExpanded = true;
+            ++expanded;
+            if (!leadsOn) ++deadEnds;
+        }
+        if (later != INT_MAX) {
+            open.push(Open::Of(later, parent.lowerBound * 64 + std::min<int>(63, parent.order), index));
+        }
     }
 
     // Three rules leave out moves after a quiet one (it let no spawner go and boarded no line),
@@ -655,6 +686,7 @@ struct LevelSearch::Impl {
     std::vector<LineCounts> counts;  // scratch for Evaluate
     std::priority_queue<Open> open;
     bool isDiving = true;
+    bool stoppedShort = false;  // the last expansion ran out of work before its last move
     int tries = 0;
     int expanded = 0;
     int deadEnds = 0;

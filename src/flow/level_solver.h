@@ -51,9 +51,9 @@ struct SolverLimits {
     // Whether the proof leaves out moves that only reorder or lengthen sequences it tries
     // anyway (the answer is the same either way; the tests compare).
     bool reduceOrders = true;
-    // Positions the proof may keep (0: as many as it reaches): with a bound far under the
-    // best win, nearly every position is one still to search on, and this bounds the memory
-    // when the positions tried are many.
+    // Positions the proof may keep (0: as many as it reaches): it keeps those it searches on
+    // and those still to search on, and this bounds the memory when the positions tried are
+    // many.
     int maxKept = 0;
 };
 

@@ -109,6 +109,7 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
     const std::vector<Colors> palette = {Colors::RED, Colors::BLUE, Colors::GREEN, Colors::None};
     testing_support::BoardDice random{7};
     int compared = 0;
+    int provenHeld = 0;
     // Fewer under the sanitizers, whose solver is some twenty times slower.
     const int rounds = testing_support::kSanitized ? 40 : 240;
     for (int round = 0; round < rounds; ++round) {
@@ -139,8 +140,25 @@ TEST(LevelSolver, ItsProofsAgreeWithASearchOfEverything) {
         } else if (result.outcome == SolveOutcome::Solved) {
             EXPECT_GT(static_cast<int>(result.moves.size()), depth);
         }
+        // Held to few positions, the passes that look for wins leave the proof most of the work,
+        // and it searches in parts (see Expand): whatever it claims must hold as well.
+        for (int positions : {200, 600, 2000}) {
+            SolveResult held = SolveLevel(level, SolverLimits{positions});
+            SCOPED_TRACE(std::to_string(positions) + " positions: " + Moves(held));
+            if (held.outcome == SolveOutcome::Unwinnable) {
+                EXPECT_LT(fewest, 0);
+            }
+            if (held.outcome != SolveOutcome::Solved || !held.isFewest) continue;
+            if (fewest >= 0) {
+                EXPECT_EQ(static_cast<int>(held.moves.size()), fewest);
+            } else {
+                EXPECT_GT(static_cast<int>(held.moves.size()), depth);
+            }
+            ++provenHeld;
+        }
     }
     EXPECT_GE(compared, rounds / 10) << "too few winnable boards to say much";
+    EXPECT_GE(provenHeld, rounds / 10) << "too few proofs held to few positions";
 }
 
 // The fewest moves do not change when the search leaves out the moves that only reorder or
