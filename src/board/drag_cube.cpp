@@ -1,6 +1,5 @@
 #include "board/drag_cube.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "flow/level_holder.h"
 #include "flow/level_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/number_text.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/per_engine.h"
 #include "platform/input/input.h"
@@ -101,7 +101,7 @@ bool MadeFrom(const FramePress& last, const Input& input, ObjectId cameraId) {
     const GameObject& eye = camera.gameObject();
     if (eye.parent()) return false;
     Vec2 at = input.mousePosition();
-    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    auto bits = [](float v) { return engine::BitCast<std::uint32_t>(v); };
     std::uint32_t lens = (bits(camera.fieldOfView) ^ bits(last.lens[0])) | (bits(camera.orthographicSize) ^ bits(last.lens[1])) |
                          (bits(camera.nearClipPlane) ^ bits(last.lens[2])) | (bits(camera.farClipPlane) ^ bits(last.lens[3])) |
                          static_cast<std::uint32_t>(camera.orthographic != last.orthographic) |
