@@ -23,8 +23,7 @@ Outcome Quayside(const std::string& arguments) { return Shell(std::string(QUAYSI
 // The executable in its window, on a virtual display. The GL driver keeps allocations until
 // exit, which a sanitizer build must not count as the game's leaks.
 Outcome QuaysideWindow(const std::string& arguments) {
-    return Shell("ASAN_OPTIONS=detect_leaks=0 " + std::string(QUAYSIDE_XVFB_RUN) + " -a -s '-screen 0 1280x1024x24' " + QUAYSIDE_BINARY + " " + arguments +
-                 " 2>&1");
+    return Shell("ASAN_OPTIONS=detect_leaks=0 " + std::string(QUAYSIDE_ON_DISPLAY) + " " + QUAYSIDE_BINARY + " " + arguments + " 2>&1");
 }
 
 std::string Read(const std::string& path) {
