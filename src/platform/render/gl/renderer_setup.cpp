@@ -52,8 +52,9 @@ bool FillsUnitSquare(const MeshData& mesh) {
     return std::abs(area - 1.0f) < 1e-3f;
 }
 
-// The built-in shapes, the look's, and the sprites' quad, each with its instance buffer.
-void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
+// The built-in shapes (`reduced`: at MeshDetail::Reduced), the look's, and the sprites' quad,
+// each with its instance buffer.
+void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look, bool reduced) {
     auto addMesh = [&](const MeshData& data, const MeshData& caster, int surface, bool casts, bool ground) {
         MeshData ordered = data;
         std::vector<MeshCluster> clusters = ClusterMesh(ordered);
@@ -78,7 +79,8 @@ void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
         gpu.meshFillsSquare.push_back(FillsUnitSquare(data));
     };
     for (int k = 0; k < kBuiltInMeshCount; ++k) {
-        addMesh(BuildMesh(static_cast<MeshKind>(k)), BuildCasterMesh(static_cast<MeshKind>(k)), -1, true, false);
+        auto kind = static_cast<MeshKind>(k);
+        addMesh(BuildMesh(kind, reduced ? MeshDetail::Reduced : MeshDetail::Full), BuildMesh(kind, MeshDetail::Caster), -1, true, false);
         gpu.meshFillsSquare.back() = false;  // only a look's background shapes
     }
     for (const MeshLook& mesh : look.meshes) {
@@ -165,7 +167,8 @@ bool Renderer::Init(std::string& error) {
     gpu->InitInterface();
     gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
     if (_settings.shadowMapSize <= 0) _settings.shadowMapSize = IsSoftwareRenderer() ? 768 : 1024;
-    UploadShapes(*gpu, _look);
+    if (_settings.reducedShapes < 0) _settings.reducedShapes = IsSoftwareRenderer() ? 1 : 0;
+    UploadShapes(*gpu, _look, _settings.reducedShapes > 0);
     for (MeshLook& mesh : _look.meshes) mesh.mesh = mesh.casterMesh = {};  // uploaded: the driver holds them now
     InitOverlays(*gpu);
     if (!CreateShadowMap(*gpu, _settings.shadowMapSize, error)) return false;
