@@ -53,7 +53,7 @@ struct RenderSettings {
     // first instead of last: 1 yes, 0 no, -1: on a software renderer only. It waits for the
     // shadow map's raster at the first draw that samples the map, and sets these up in the
     // meantime; their pixels cost little, and what stands in them is then depth-tested
-    // against them (a hull below the waterline is not shaded). The frame is the same.
+    // against them (nothing below their surface is shaded). The frame is the same.
     int unshadowedFirst = -1;
     float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far ground into the sky
     // Counts the fragments each pass writes (RenderStats::fragments), for the benchmark's
