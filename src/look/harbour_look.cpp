@@ -39,6 +39,7 @@ engine::gl::RenderLook HarbourLook() {
         bool sea = mesh == LookMesh::Water, slab = mesh == LookMesh::Road || mesh == LookMesh::Quay;
         engine::gl::MeshLook shape{NameOf(mesh), BuildLookMesh(mesh), SurfaceOf(mesh), !sea, sea};
         shape.ground = slab;
+        shape.casterMesh = BuildLookCasterMesh(mesh);
         look.meshes.push_back(std::move(shape));
     }
     look.surfaces = HarbourSurfaces();

@@ -13,6 +13,9 @@ engine::gl::RenderLook HarbourLook();
 
 // The parts, each in its own file.
 engine::gl::MeshData BuildLookMesh(LookMesh mesh);
+// The coarser shape the shadow map draws instead (MeshLook::casterMesh); empty where the
+// shape is coarse enough already.
+engine::gl::MeshData BuildLookCasterMesh(LookMesh mesh);
 std::vector<engine::gl::SurfaceLook> HarbourSurfaces();  // look_surfaces.cpp, by SurfaceOf's numbers
 std::string IconLibrary();                               // look_icons.cpp
 std::vector<engine::gl::IconLook> HarbourIcons();

@@ -1,5 +1,6 @@
 // The harbour's own shapes: the boat's hull, the sea's plane, the road and quay slabs, the coin.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "look/harbour_look.h"
@@ -36,7 +37,7 @@ void AddWater(MeshBuilder& b, int cells) {
 struct HullLines {
     static constexpr int kStations = 16, kSection = 10;
     static constexpr float kTrim = 0.045f, kDeckDrop = 0.13f;
-    static float Station(int s) { return static_cast<float>(s) / kStations; }
+    static float Station(int s, int stations = kStations) { return static_cast<float>(s) / static_cast<float>(stations); }
     static float Width(float t) {
         float w = t < 0.5f ? 0.84f + 0.16f * std::sin(t / 0.5f * 0.5f * kPi)
                            : std::sqrt(std::max(0.0f, 1.0f - std::pow((t - 0.5f) / 0.5f, 2.0f)));
@@ -117,6 +118,56 @@ void AddDeck(MeshBuilder& b) {
     }
 }
 
+// The shadow map's hull at half the stations, one section a station round the outline the
+// trim gives it: up each inner wall to the trim's inner top, over the trim, down the outer
+// shell and round the keel; the transom up to the trim's top. It is drawn by its faces turned
+// from the sun, and a surface of the full hull turned from the sun is lit only where no such
+// face of the caster comes between it and the sun: so the caster's outline keeps to the full
+// hull's, and passes outside the trim, whose outer side would otherwise lie in its shadow.
+// Some 200 triangles instead of the full hull's 882.
+MeshData HullCaster() {
+    using H = HullLines;
+    constexpr int kStations = 8;
+    constexpr float kIn = 0.7f * H::kTrim;  // the trim's inner top, towards the deck
+    MeshData mesh;
+    MeshBuilder b(mesh);
+    std::vector<std::vector<std::uint32_t>> sections;
+    std::vector<std::uint32_t> transom;
+    for (int s = 0; s <= kStations; ++s) {
+        float t = H::Station(s, kStations), w = H::Width(t), top = H::Top(t), z = H::Z(t);
+        std::vector<std::uint32_t> section;
+        auto add = [&](float x, float y, Vec3 hint, bool outline) {
+            section.push_back(b.Vertex({x, y, z}, hint, Slot::Main));
+            if (s == 0 && outline) transom.push_back(b.Vertex({x, y, z}, -kForward, Slot::Main));
+        };
+        // From the deck up the inner wall, over the trim and out to its outer side.
+        auto gunwale = [&](float side, bool up) {
+            struct Point {
+                float x, y;
+                Vec3 hint;
+                bool outline;
+            };
+            std::array<Point, 4> points = {{{side * w * 0.94f, top - H::kDeckDrop, {-side, 0.0f, 0.0f}, false},
+                                            {side * std::max(w - kIn, 0.0f), top + kIn, {-side, 1.0f, 0.0f}, false},
+                                            {side * w, top + H::kTrim, kUp, true},
+                                            {side * (w + H::kTrim), top, {side, 0.0f, 0.0f}, true}}};
+            if (!up) std::reverse(points.begin(), points.end());
+            for (const Point& p : points) add(p.x, p.y, p.hint, p.outline);
+        };
+        gunwale(-1.0f, true);
+        for (int i = 1; i < H::kSection; i += 2) {
+            float theta = kPi * (static_cast<float>(i) / H::kSection - 0.5f);
+            float y = top - (top - H::Bottom(t)) * std::pow(std::max(0.0f, std::cos(theta)), 0.6f);
+            add(w * std::sin(theta), y, {std::sin(theta), -std::cos(theta), 0.0f}, true);
+        }
+        gunwale(1.0f, false);
+        sections.push_back(section);
+    }
+    for (std::size_t s = 0; s + 1 < sections.size(); ++s) b.Strip(sections[s], sections[s + 1], false);
+    b.Fan(b.Vertex({0.0f, 0.5f * (H::Top(0.0f) + H::Bottom(0.0f)), H::Z(0.0f)}, -kForward, Slot::Main), transom);
+    return mesh;
+}
+
 // A tube along the gunwale loop (right side to the bow, left side back, the stern).
 void AddTrim(MeshBuilder& b) {
     using H = HullLines;
@@ -174,5 +225,7 @@ MeshData BuildLookMesh(LookMesh mesh) {
     }
     return data;
 }
+
+MeshData BuildLookCasterMesh(LookMesh mesh) { return mesh == LookMesh::Hull ? HullCaster() : MeshData{}; }
 
 }  // namespace quayside::look

@@ -67,6 +67,27 @@ TEST(HarbourLook, TheHullPointsItsBowForwardAndCarriesTheTrimOnTop) {
     EXPECT_LT(trimLowest, mainHighest);
 }
 
+// The shadow map draws the hull as a coarser shape round the same outline, the trim's
+// included (to within the trim's facets; its ends at the bow and across the stern stand out
+// a little further).
+TEST(HarbourLook, TheHullCastsItsShadowFromACoarserShapeOfItsOutline) {
+    engine::gl::RenderLook harbour = look::HarbourLook();
+    const auto& hull = harbour.meshes.at(static_cast<std::size_t>(look::LookMesh::Hull));
+    ExpectWellFormed(hull.casterMesh);
+    EXPECT_LT(hull.casterMesh.indices.size() * 3, hull.mesh.indices.size());
+    Bounds full = BoundsOf(hull.mesh), coarse = BoundsOf(hull.casterMesh);
+    for (int axis : {0, 1}) {
+        EXPECT_NEAR(coarse.lo[axis], full.lo[axis], 0.01f) << axis;
+        EXPECT_NEAR(coarse.hi[axis], full.hi[axis], 0.01f) << axis;
+    }
+    EXPECT_NEAR(coarse.lo.z, full.lo.z, 0.05f);
+    EXPECT_NEAR(coarse.hi.z, full.hi.z, 0.05f);
+    for (int i = 0; i < look::kLookMeshCount; ++i) {
+        if (i == static_cast<int>(look::LookMesh::Hull)) continue;
+        EXPECT_TRUE(harbour.meshes[static_cast<std::size_t>(i)].casterMesh.indices.empty()) << "coarse already";
+    }
+}
+
 // A name the look lacks shows a plain shape, losing the symbol that tells a colour apart.
 TEST(HarbourLook, EveryColourSymbolHasADistinctMarkAndIconNamesAreUnique) {
     engine::gl::RenderLook harbour = look::HarbourLook();

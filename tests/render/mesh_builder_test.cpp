@@ -37,21 +37,30 @@ TEST(MeshBuilder, VolumesMatchTheShapesTheyStandFor) {
     EXPECT_NEAR(SignedVolume(BuildMesh(MeshKind::Capsule)), kPi * r * r * (1.0f - 2.0f * r) + 4.0f / 3.0f * kPi * r * r * r, 0.01f);
 }
 
-// The shadow map's coarser casters: closed (a caster drawn by its faces turned from the light
-// must have them all), far fewer triangles, and the same solid within a few percent of its
-// size, so the shadow keeps its outline.
-TEST(MeshBuilder, CastersAreCoarserClosedSolidsOfTheSameBounds) {
-    EXPECT_TRUE(engine::gl::BuildCasterMesh(MeshKind::Box).indices.empty()) << "coarse already";
-    for (MeshKind kind : kAllKinds) {
-        if (kind == MeshKind::Box) continue;
-        SCOPED_TRACE(static_cast<int>(kind));
-        MeshData fine = BuildMesh(kind), coarse = engine::gl::BuildCasterMesh(kind);
-        ExpectWellFormed(coarse);
-        ExpectClosedAndOutward(coarse);
-        EXPECT_LT(coarse.indices.size() * 2, fine.indices.size());
-        Bounds a = BoundsOf(fine), b = BoundsOf(coarse);
-        EXPECT_LT(glm::length(a.lo - b.lo) + glm::length(a.hi - b.hi), 0.02f);
-        EXPECT_NEAR(SignedVolume(coarse), SignedVolume(fine), 0.05f * SignedVolume(fine));
+// The coarser details: closed (a caster drawn by its faces turned from the light must have
+// them all), fewer triangles (the casters far fewer), and the same solid within a few percent
+// of its size, so a reduced shape keeps its look and a shadow its outline.
+TEST(MeshBuilder, CoarserDetailsAreClosedSolidsOfTheSameBounds) {
+    using engine::gl::MeshDetail;
+    EXPECT_TRUE(BuildMesh(MeshKind::Box, MeshDetail::Caster).indices.empty()) << "coarse already";
+    EXPECT_LT(BuildMesh(MeshKind::RoundedBox, MeshDetail::Reduced).indices.size(), BuildMesh(MeshKind::RoundedBox).indices.size());
+    struct Case {
+        MeshDetail detail;
+        float fewer;   // at most this share of the full detail's triangles
+        float volume;  // the volume within this share of the full detail's
+    };
+    for (Case c : {Case{MeshDetail::Reduced, 1.0f, 0.05f}, Case{MeshDetail::Caster, 0.5f, 0.05f}}) {
+        for (MeshKind kind : kAllKinds) {
+            if (kind == MeshKind::Box && c.detail == MeshDetail::Caster) continue;
+            SCOPED_TRACE(static_cast<int>(kind) * 10 + static_cast<int>(c.detail));
+            MeshData fine = BuildMesh(kind), coarse = BuildMesh(kind, c.detail);
+            ExpectWellFormed(coarse);
+            ExpectClosedAndOutward(coarse);
+            EXPECT_LE(static_cast<float>(coarse.indices.size()), c.fewer * static_cast<float>(fine.indices.size()));
+            Bounds a = BoundsOf(fine), b = BoundsOf(coarse);
+            EXPECT_LT(glm::length(a.lo - b.lo) + glm::length(a.hi - b.hi), 0.02f);
+            EXPECT_NEAR(SignedVolume(coarse), SignedVolume(fine), c.volume * SignedVolume(fine));
+        }
     }
 }
 

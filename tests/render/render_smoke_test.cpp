@@ -176,6 +176,50 @@ TEST_F(RenderSmokeTest, AHundredCubesOnAHarbourStayWithinTheDrawBudget) {
     EXPECT_LT(renderer->lastDrawCalls(), first);
 }
 
+// A software renderer's shortcuts (RenderSettings): the sea drawn before what stands in it
+// leaves the frame bit for bit as it was, and the shapes at reduced detail change it only
+// at their edges, by a few levels.
+TEST_F(RenderSmokeTest, TheSoftwareShortcutsLeaveTheHarbourAsItLooks) {
+    AddCamera();
+    AddShape(look::kWater, &sea, {0, -0.35f, 0}, {90, 1, 90});
+    AddShape(look::kQuay, &planks, {0, -0.2f, 0.9f}, {8.4f, 0.5f, 9.4f});
+    const Material* colours[] = {&red, &blue, &yellow, &green};
+    for (int i = 0; i < 16; ++i) {
+        Vec3 p{static_cast<float>(i % 4) * 1.2f - 1.8f, 0.3f, static_cast<float>(i / 4) * 1.2f - 1.8f};
+        AddShape(MeshKind::RoundedBox, colours[i % 4], p, Vec3(0.8f));
+    }
+    for (int i = 0; i < 3; ++i) {
+        float x = static_cast<float>(i) * 2.4f - 2.4f;
+        AddShape(look::kHull, colours[i], {x, -0.3f, -4.6f}, {1.4f, 0.7f, 2.6f})->sharedMaterials.push_back(&cream);
+        AddShape(MeshKind::Capsule, colours[i + 1], {x, 0.55f, 4.6f}, {0.9f, 0.9f, 0.9f});
+        AddShape(MeshKind::Sphere, &skin, {x, 1.2f, 4.6f}, Vec3(0.42f));
+    }
+    auto frameWith = [&](int reduced, int unshadowedFirst) {
+        gl::RenderSettings settings;
+        settings.reducedShapes = reduced;
+        settings.unshadowedFirst = unshadowedFirst;
+        gl::Renderer fresh(settings, look::HarbourLook());
+        std::string error;
+        EXPECT_TRUE(fresh.Init(error)) << error;
+        fresh.Render(scene(), kWidth, kHeight, engine->clock().unscaledTime);
+        Frame f;
+        EXPECT_TRUE(fresh.ReadPixels(f.rgba, f.width, f.height));
+        return f;
+    };
+    Frame shortcuts = frameWith(1, 1), reducedOnly = frameWith(1, 0), full = frameWith(0, 0);
+    EXPECT_EQ(shortcuts.rgba, reducedOnly.rgba) << "the sea first";
+    ASSERT_EQ(reducedOnly.rgba.size(), full.rgba.size());
+    EXPECT_NE(reducedOnly.rgba, full.rgba) << "the reduced shapes are the ones drawn";
+    int changed = 0;
+    for (std::size_t i = 0; i < full.rgba.size(); i += 4) {
+        int most = 0;
+        for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(reducedOnly.rgba[i + c] - full.rgba[i + c]));
+        changed += most > 24;
+    }
+    EXPECT_LT(changed, kWidth * kHeight / 200) << "pixels more than a tenth brighter or darker";
+    EXPECT_LT(reducedOnly.MeanDifference(full, {0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)}), 0.5f);
+}
+
 TEST_F(RenderSmokeTest, ACubeCastsASoftShadowAwayFromTheSun) {
     AddCamera();
     AddShape(look::kQuay, &stone, {0, -0.5f, 0}, {12, 1, 12});

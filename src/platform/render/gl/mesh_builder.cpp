@@ -131,30 +131,26 @@ void RotateToFaceZ(MeshData& mesh) {
 }
 
 
-namespace {
-// Each shape once, at the detail asked for: `fine`, round enough for a shape a hundred pixels
-// across on a phone, and no more, since a software renderer shades every vertex of every
-// instance on one thread; or the coarser caster's, which is the same solid with fewer segments.
-MeshData Shape(MeshKind kind, bool caster) {
+MeshData BuildMesh(MeshKind kind, MeshDetail detail) {
     MeshData mesh;
     MeshBuilder b(mesh);
-    auto n = [caster](int fine, int coarse) { return caster ? coarse : fine; };
+    // Segments at each detail: full, reduced, the caster's. Each shape is the same solid at
+    // all three, so the caster cannot drift from it.
+    auto n = [detail](int full, int reduced, int caster) {
+        return detail == MeshDetail::Full ? full : detail == MeshDetail::Reduced ? reduced : caster;
+    };
     switch (kind) {
         case MeshKind::Box:
-            if (!caster) AddBox(b);
+            if (detail != MeshDetail::Caster) AddBox(b);
             break;
-        case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, n(3, 1), n(3, 1)); break;
-        case MeshKind::Tile: AddSlab(b, {0.5f, 0.05f, 0.5f}, 0.17f, 0.035f, n(6, 2), n(3, 1)); break;
+        case MeshKind::RoundedBox: AddSlab(b, Vec3(0.5f), 0.13f, 0.13f, n(3, 2, 1), n(3, 2, 1)); break;
+        case MeshKind::Tile: AddSlab(b, {0.5f, 0.05f, 0.5f}, 0.17f, 0.035f, n(6, 4, 2), n(3, 2, 1)); break;
         // The game's cylinders are thin (masts, the rope's coil): 24 sides are round there.
-        case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, n(6, 3), n(2, 1)); break;
-        case MeshKind::Sphere: AddSphere(b, 0.5f, n(32, 20), n(16, 10)); break;
-        case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, n(5, 3), n(5, 3)); break;
+        case MeshKind::Cylinder: AddSlab(b, Vec3(0.5f), 0.5f, 0.04f, n(6, 6, 3), n(2, 2, 1)); break;
+        case MeshKind::Sphere: AddSphere(b, 0.5f, n(32, 20, 16), n(20, 12, 10)); break;
+        case MeshKind::Capsule: AddSlab(b, {0.25f, 0.5f, 0.25f}, 0.25f, 0.25f, n(5, 3, 3), n(5, 3, 3)); break;
     }
     return mesh;
 }
-}  // namespace
-
-MeshData BuildMesh(MeshKind kind) { return Shape(kind, false); }
-MeshData BuildCasterMesh(MeshKind kind) { return Shape(kind, true); }
 
 }  // namespace engine::gl

@@ -36,12 +36,23 @@ struct MeshData {
     std::vector<std::uint32_t> indices;  // triangles, outward faces wound the same way
 };
 
+// How finely a built-in shape is made.
+enum class MeshDetail {
+    // Round enough for a shape a hundred pixels across on a phone's full-size frame.
+    Full,
+    // Fewer segments, as round in a 540 x 960 frame, where the game's shapes are a few dozen
+    // pixels across and the full detail's finest triangles a pixel or two: what a software
+    // renderer draws, which sets up every triangle on one thread and shades at least a 4 x 4
+    // block for each, however small.
+    Reduced,
+    // The shadow map's only: a shadow's soft edge a few texels long does not show the
+    // difference, and the light's pass sets up every caster triangle too. Empty where the
+    // shape is as coarse already (the box).
+    Caster,
+};
+
 // A built-in shape (kind below kBuiltInMeshCount; others come empty).
-MeshData BuildMesh(MeshKind kind);
-// The same shape coarser, for the shadow map only: a shadow's soft edge a few texels long
-// does not show the difference, and the light's pass sets up every caster triangle on a
-// software renderer's one thread. Empty where the shape is as coarse already (the box).
-MeshData BuildCasterMesh(MeshKind kind);
+MeshData BuildMesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 
 inline constexpr float kPi = 3.14159265358979f;
 

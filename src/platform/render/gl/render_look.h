@@ -32,7 +32,8 @@ struct MeshLook {
     int surface = -1;  // an index into RenderLook::surfaces; -1 the plain lit surface
     bool castsShadows = true;
     // The ground under everything (a floor, a lawn): drawn after the other shapes, so the
-    // depth test skips the pixels they cover instead of shading them twice.
+    // depth test skips the pixels they cover instead of shading them twice (but see
+    // RenderSettings::unshadowedFirst).
     bool background = false;
     // Casts, but the shadow map is sized to the other casters: a ground slab's shadow matters
     // only where it falls on what stands on or beside it.

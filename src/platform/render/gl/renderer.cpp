@@ -333,7 +333,8 @@ void Renderer::SetLighting(Program& p, const WorldView& view) {
 
 // The world is left-handed, so outward faces wind clockwise on screen. Shapes a look marks as
 // background (the ground under everything) go last, so the depth test skips what the others
-// cover instead of shading it twice.
+// cover instead of shading it twice; on a software renderer those lit at their vertices go
+// first (RenderSettings::unshadowedFirst).
 void Renderer::DrawOpaque(const WorldView& view) {
     Gpu& gpu = *_gpu;
     glEnable(GL_DEPTH_TEST);

@@ -45,6 +45,16 @@ struct RenderSettings {
     // -1: 4 on a GPU; none on a software renderer, which smooths edges in a pass after the
     // scene instead (render_target.h).
     int msaaSamples = -1;
+    // The built-in shapes at reduced detail (MeshDetail::Reduced): 1 yes, 0 no, -1: on a
+    // software renderer only (a GPU draws a phone's full-size frame, where the full detail
+    // shows).
+    int reducedShapes = -1;
+    // Background shapes lit at their vertices (a sea plane, which takes no shadow) drawn
+    // first instead of last: 1 yes, 0 no, -1: on a software renderer only. It waits for the
+    // shadow map's raster at the first draw that samples the map, and sets these up in the
+    // meantime; their pixels cost little, and what stands in them is then depth-tested
+    // against them (nothing below their surface is shaded). The frame is the same.
+    int unshadowedFirst = -1;
     float fogStart = 40.0f, fogEnd = 110.0f;  // from the camera; fades the far ground into the sky
     // Counts the fragments each pass writes (RenderStats::fragments), for the benchmark's
     // overdraw figure; waits for the GPU at the end of every frame. Desktop GL only.

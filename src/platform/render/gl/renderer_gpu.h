@@ -159,7 +159,7 @@ struct Renderer::Gpu {
     // Per MeshKind: the built-in shapes, then the look's.
     std::vector<MeshBuffers> meshes;
     // Per MeshKind, what the shadow map draws where it is coarser (MeshBuilder's
-    // BuildCasterMesh, MeshLook::casterMesh), reading the shape's own instances; else no vao.
+    // MeshDetail::Caster, MeshLook::casterMesh), reading the shape's own instances; else no vao.
     std::vector<MeshBuffers> casters;
     std::vector<std::size_t> meshProgram;  // into `mesh`: 0 the plain surface, 1 + the look's surface
     std::vector<bool> meshCasts;

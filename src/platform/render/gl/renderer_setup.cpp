@@ -52,8 +52,10 @@ bool FillsUnitSquare(const MeshData& mesh) {
     return std::abs(area - 1.0f) < 1e-3f;
 }
 
-// The built-in shapes, the look's, and the sprites' quad, each with its instance buffer.
-void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
+// The built-in shapes (`reduced`: at MeshDetail::Reduced), the look's, and the sprites' quad,
+// each with its instance buffer; the order the opaque pass draws them in (`unshadowedFirst`:
+// RenderSettings::unshadowedFirst).
+void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look, bool reduced, bool unshadowedFirst) {
     auto addMesh = [&](const MeshData& data, const MeshData& caster, int surface, bool casts, bool ground) {
         MeshData ordered = data;
         std::vector<MeshCluster> clusters = ClusterMesh(ordered);
@@ -78,7 +80,8 @@ void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
         gpu.meshFillsSquare.push_back(FillsUnitSquare(data));
     };
     for (int k = 0; k < kBuiltInMeshCount; ++k) {
-        addMesh(BuildMesh(static_cast<MeshKind>(k)), BuildCasterMesh(static_cast<MeshKind>(k)), -1, true, false);
+        auto kind = static_cast<MeshKind>(k);
+        addMesh(BuildMesh(kind, reduced ? MeshDetail::Reduced : MeshDetail::Full), BuildMesh(kind, MeshDetail::Caster), -1, true, false);
         gpu.meshFillsSquare.back() = false;  // only a look's background shapes
     }
     for (const MeshLook& mesh : look.meshes) {
@@ -90,6 +93,15 @@ void UploadShapes(Renderer::Gpu& gpu, const RenderLook& look) {
         return k >= kBuiltInMeshCount && look.meshes[k - kBuiltInMeshCount].background;
     };
     std::stable_partition(gpu.drawOrder.begin(), gpu.drawOrder.end(), [&](std::size_t k) { return !background(k); });
+    if (unshadowedFirst) {
+        auto unshadowed = [&](std::size_t k) {
+            if (!background(k)) return false;
+            int surface = look.meshes[k - kBuiltInMeshCount].surface;
+            return surface >= 0 && static_cast<std::size_t>(surface) < look.surfaces.size() &&
+                   look.surfaces[static_cast<std::size_t>(surface)].litAtVertices;
+        };
+        std::stable_partition(gpu.drawOrder.begin(), gpu.drawOrder.end(), unshadowed);
+    }
     MeshData quad;
     for (Vec2 c : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, 0.5f)}) {
         quad.vertices.push_back({{c.x, 0.0f, c.y}, kUp, 0.0f});
@@ -165,7 +177,9 @@ bool Renderer::Init(std::string& error) {
     gpu->InitInterface();
     gpu->samples = _settings.msaaSamples >= 0 ? _settings.msaaSamples : IsSoftwareRenderer() ? 0 : 4;
     if (_settings.shadowMapSize <= 0) _settings.shadowMapSize = IsSoftwareRenderer() ? 768 : 1024;
-    UploadShapes(*gpu, _look);
+    if (_settings.reducedShapes < 0) _settings.reducedShapes = IsSoftwareRenderer() ? 1 : 0;
+    if (_settings.unshadowedFirst < 0) _settings.unshadowedFirst = IsSoftwareRenderer() ? 1 : 0;
+    UploadShapes(*gpu, _look, _settings.reducedShapes > 0, _settings.unshadowedFirst > 0);
     for (MeshLook& mesh : _look.meshes) mesh.mesh = mesh.casterMesh = {};  // uploaded: the driver holds them now
     InitOverlays(*gpu);
     if (!CreateShadowMap(*gpu, _settings.shadowMapSize, error)) return false;
