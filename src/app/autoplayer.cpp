@@ -33,10 +33,13 @@ constexpr int kSearchSlice = 4000;
 // The searches tried in turn until one finds a win. Each guide finds a first win soonest on
 // some boards and runs into dead ends on others, so short tries of several come first: one
 // planning every boat to come and weighing the spawners' rows, one looking three boats ahead
-// without the rows; then longer ones, and last the checker's own search.
+// without the rows, one looking only two ahead (on crowded boards with spawners of one cube
+// the others' plans for later boats lead them into hundreds of thousands of positions, where
+// it finds a win within a few thousand); then longer ones, and last the checker's own search.
 constexpr SolverLimits kSearches[] = {
     {10000, true, kRulesMaxBoats, true},
     {10000, true, 3, false},
+    {30000, true, 2, true},
     {200000, true, 3, true},
     {1000000, true, 3, false},
     {800000, false},
