@@ -87,12 +87,13 @@ int main(int argc, char** argv) {
             continue;
         }
         if (i + 1 >= argc) break;
+        const char* option = argv[i];
         const char* value = argv[++i];
-        if (std::strcmp(argv[i - 1], "--frames") == 0) frames = std::max(10, std::atoi(value));
-        if (std::strcmp(argv[i - 1], "--msaa") == 0) settings.msaaSamples = std::max(0, std::atoi(value));
-        if (std::strcmp(argv[i - 1], "--shadow-map") == 0) settings.shadowMapSize = std::max(64, std::atoi(value));
-        if (std::strcmp(argv[i - 1], "--screenshot") == 0) screenshot = value;
-        if (std::strcmp(argv[i - 1], "--window") == 0 && !ParseSize(value, width, height)) {
+        if (std::strcmp(option, "--frames") == 0) frames = std::max(10, std::atoi(value));
+        if (std::strcmp(option, "--msaa") == 0) settings.msaaSamples = std::max(0, std::atoi(value));
+        if (std::strcmp(option, "--shadow-map") == 0) settings.shadowMapSize = std::max(64, std::atoi(value));
+        if (std::strcmp(option, "--screenshot") == 0) screenshot = value;
+        if (std::strcmp(option, "--window") == 0 && !ParseSize(value, width, height)) {
             std::fprintf(stderr, "render_bench: --window needs WIDTHxHEIGHT\n");
             return 2;
         }
